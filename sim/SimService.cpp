@@ -1,0 +1,288 @@
+#include "SimService.h"
+
+#include "service/WbiSigner.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrlQuery>
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// Key carriers as the service hands them out; only the file names matter.
+const QString imgKey = QStringLiteral("7cd084941338484aae1ad9425b84077c");
+const QString subKey = QStringLiteral("4932caff0ff746eab6f01bf08b70ac45");
+
+QString randomHex(int length)
+{
+    QString text;
+    for (int i = 0; i < length; ++i)
+        text.append(QString::number(QRandomGenerator::global()->bounded(16), 16));
+    return text;
+}
+
+QByteArray riskControlPage()
+{
+    return "<!DOCTYPE html><html><head><title>412 Precondition Failed</title></head>"
+           "<body><h1>412</h1><p>由于触发哔哩哔哩安全风控策略，该次访问请求被拒绝。</p></body></html>";
+}
+
+} // namespace
+
+QByteArray SimRequest::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
+QString SimRequest::queryValue(const QString &key) const
+{
+    for (const auto &[k, v] : query)
+        if (k == key)
+            return v;
+    return {};
+}
+
+QStringList SimRequest::queryKeys() const
+{
+    QStringList keys;
+    for (const auto &item : query)
+        keys.append(item.first);
+    return keys;
+}
+
+SimService::SimService(QObject *parent) : QAbstractHttpServer(parent), m_sessionToken(randomHex(32))
+{
+    const quint16 port = listen(QHostAddress::LocalHost, 0);
+    m_baseUrl = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
+
+    m_routes.insert(QStringLiteral("/x/frontend/finger/spi"), [this](const SimRequest &r) { return deviceCookies(r); });
+    m_routes.insert(QStringLiteral("/x/web-interface/nav"), [this](const SimRequest &r) { return account(r); });
+    m_routes.insert(QStringLiteral("/x/passport-login/web/qrcode/generate"),
+                    [this](const SimRequest &r) { return qrGenerate(r); });
+    m_routes.insert(QStringLiteral("/x/passport-login/web/qrcode/poll"),
+                    [this](const SimRequest &r) { return qrPoll(r); });
+}
+
+QList<SimRequest> SimService::requestsTo(const QString &path) const
+{
+    QList<SimRequest> matching;
+    std::copy_if(m_requests.cbegin(), m_requests.cend(), std::back_inserter(matching),
+                 [&](const SimRequest &r) { return r.path == path; });
+    return matching;
+}
+
+void SimService::injectFault(const QString &path, SimFault fault, int times, int delayMs)
+{
+    m_faults[path].append({fault, times, delayMs});
+}
+
+void SimService::setAnswer(const QString &path, const QJsonObject &body)
+{
+    m_answers.insert(path, body);
+}
+
+QString SimService::mixinKey() const
+{
+    return WbiSigner::mixinKey(imgKey, subKey).value_or(QString());
+}
+
+// Recomputed the way the service documents it, apart from the client's code.
+bool SimService::checkSignature(const SimRequest &request) const
+{
+    QList<std::pair<QString, QString>> items;
+    QString rid;
+    for (const auto &item : request.query) {
+        if (item.first == QLatin1String("w_rid"))
+            rid = item.second;
+        else
+            items.append(item);
+    }
+    std::sort(items.begin(), items.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList pieces;
+    for (auto [key, value] : items) {
+        value.remove(QRegularExpression(QStringLiteral("[!'()*]")));
+        pieces.append(QString::fromLatin1(QUrl::toPercentEncoding(key, "!~*'()") + '='
+                                          + QUrl::toPercentEncoding(value, "!~*'()")));
+    }
+    const QByteArray digest = QCryptographicHash::hash((pieces.join(u'&') + mixinKey()).toUtf8(),
+                                                       QCryptographicHash::Md5);
+    return rid == QString::fromLatin1(digest.toHex());
+}
+
+bool SimService::isLoggedIn(const SimRequest &request) const
+{
+    const QString cookies = QString::fromUtf8(request.header("Cookie"));
+    for (const QString &pair : cookies.split(QStringLiteral("; ")))
+        if (pair == QStringLiteral("SESSDATA=") + m_sessionToken)
+            return true;
+    return false;
+}
+
+SimService::Reply SimService::json(const QJsonObject &body)
+{
+    // The service escapes "&" inside texts.
+    QByteArray text = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    text.replace("&", "\\u0026");
+    return Reply{200, "application/json; charset=utf-8", text, {}};
+}
+
+SimService::Reply SimService::envelope(const QJsonValue &data, int code, const QString &message)
+{
+    return json(QJsonObject{{"code", code}, {"message", message}, {"ttl", 1}, {"data", data}});
+}
+
+QJsonObject SimService::wbiImage() const
+{
+    return {{"img_url", QStringLiteral("https://i0.hdslb.com/bfs/wbi/%1.png").arg(imgKey)},
+            {"sub_url", QStringLiteral("https://i0.hdslb.com/bfs/wbi/%1.png").arg(subKey)}};
+}
+
+SimService::Reply SimService::deviceCookies(const SimRequest &)
+{
+    ++m_deviceSerial;
+    return envelope(QJsonObject{{"b_3", QStringLiteral("%1-SIM%2-infoc").arg(randomHex(8).toUpper()).arg(m_deviceSerial)},
+                                {"b_4", QStringLiteral("%1-%2-sim").arg(randomHex(16)).arg(m_deviceSerial)}},
+                    0, QStringLiteral("ok"));
+}
+
+SimService::Reply SimService::account(const SimRequest &request)
+{
+    if (!isLoggedIn(request))
+        return envelope(QJsonObject{{"isLogin", false}, {"wbi_img", wbiImage()}}, -101, QStringLiteral("账号未登录"));
+    return envelope(QJsonObject{
+        {"isLogin", true},
+        {"email_verified", 0},
+        {"face", "https://i0.hdslb.com/bfs/face/member/noface.jpg"},
+        {"level_info", QJsonObject{{"current_level", 4}, {"current_min", 4500}, {"current_exp", 5100}}},
+        {"mid", accountMid()},
+        {"mobile_verified", 1},
+        {"money", 12.5},
+        {"uname", accountName()},
+        {"vipStatus", 0},
+        {"vip", QJsonObject{{"type", 0}, {"status", 0}}},
+        {"wallet", QJsonObject{{"mid", accountMid()}, {"bcoin_balance", 0}}},
+        {"wbi_img", wbiImage()},
+    });
+}
+
+SimService::Reply SimService::qrGenerate(const SimRequest &)
+{
+    const QString key = randomHex(32);
+    m_qrPolls.insert(key, 0);
+    return envelope(QJsonObject{
+        {"url", QStringLiteral("https://account.bilibili.com/h5/account-pc/login/scan-web?navhide=1&qrcode_key=%1&from=").arg(key)},
+        {"qrcode_key", key},
+    });
+}
+
+SimService::Reply SimService::qrPoll(const SimRequest &request)
+{
+    const QString key = request.queryValue(QStringLiteral("qrcode_key"));
+    int code = 86038; // an unknown key reads as expired
+    if (m_qrPolls.contains(key)) {
+        const int seen = m_qrPolls[key]++;
+        code = m_qrStates.at(std::min<qsizetype>(seen, m_qrStates.size() - 1));
+    }
+    const QHash<int, QString> messages = {{0, ""}, {86038, "二维码已失效"}, {86090, "二维码已扫码未确认"}, {86101, "未扫码"}};
+    QJsonObject data{{"url", ""}, {"refresh_token", ""}, {"timestamp", 0}, {"code", code},
+                     {"message", messages.value(code, QStringLiteral("未知状态"))}};
+    if (code != 0)
+        return envelope(data);
+
+    const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
+    data["url"] = QStringLiteral("https://passport.biligame.com/x/passport-login/web/crossDomain?DedeUserID=%1").arg(accountMid());
+    data["refresh_token"] = randomHex(32);
+    data["timestamp"] = nowMs;
+    Reply reply = envelope(data);
+    const QByteArray expires = "; Path=/; Domain=bilibili.com; Expires="
+        + QDateTime::currentDateTimeUtc().addDays(180).toString(Qt::RFC2822Date).toLatin1();
+    const QByteArray mid = QByteArray::number(accountMid());
+    reply.headers = {
+        {"Set-Cookie", "SESSDATA=" + m_sessionToken.toLatin1() + expires + "; HttpOnly; Secure"},
+        {"Set-Cookie", "bili_jct=" + randomHex(32).toLatin1() + expires},
+        {"Set-Cookie", "DedeUserID=" + mid + expires},
+        {"Set-Cookie", "DedeUserID__ckMd5=" + randomHex(16).toLatin1() + expires},
+        {"Set-Cookie", "sid=" + randomHex(8).toLatin1() + expires},
+    };
+    return reply;
+}
+
+void SimService::send(QHttpServerResponder &responder, const Reply &reply)
+{
+    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
+    responder.writeHeader("Content-Type", reply.contentType);
+    responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+    for (const auto &[name, value] : reply.headers)
+        responder.writeHeader(name, value);
+    responder.writeBody(reply.body);
+}
+
+bool SimService::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    SimRequest seen;
+    seen.path = request.url().path();
+    seen.query = QUrlQuery(request.url()).queryItems(QUrl::FullyDecoded);
+    seen.headers = request.headers();
+    if (!seen.queryValue(QStringLiteral("w_rid")).isEmpty())
+        seen.signatureValid = checkSignature(seen);
+    m_requests.append(seen);
+
+    std::optional<Fault> fault;
+    auto faults = m_faults.find(seen.path);
+    if (faults != m_faults.end() && !faults->isEmpty()) {
+        fault = faults->first();
+        if (--faults->first().remaining <= 0)
+            faults->removeFirst();
+    }
+    if (fault && fault->kind == SimFault::Reset) {
+        socket->abort();
+        return true;
+    }
+
+    Reply reply;
+    if (fault && fault->kind == SimFault::RiskControl)
+        reply = Reply{412, "text/html; charset=utf-8", riskControlPage(), {}};
+    else if (fault && fault->kind == SimFault::ServerError)
+        reply = Reply{500, "text/html", "<html><body>500 Internal Server Error</body></html>", {}};
+    else if (fault && fault->kind == SimFault::InvalidJson)
+        reply = Reply{200, "application/json", "{\"code\":0,\"data\":{", {}};
+    else if (seen.signatureValid == false)
+        reply = envelope(QJsonObject{{"v_voucher", "voucher_" + randomHex(24)}});
+    else if (m_answers.contains(seen.path))
+        reply = json(m_answers.value(seen.path));
+    else if (auto route = m_routes.find(seen.path); route != m_routes.end())
+        reply = (*route)(seen);
+    else
+        reply = json(QJsonObject{{"code", -404}, {"message", "啥都木有"}, {"ttl", 1}});
+    if (fault && fault->kind == SimFault::JsonAsText)
+        reply.contentType = "text/plain; charset=utf-8";
+
+    auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
+    if (fault && fault->kind == SimFault::Delay) {
+        QTimer::singleShot(fault->delayMs, this, [this, responder, reply, guard = QPointer<QTcpSocket>(socket)] {
+            if (guard)
+                send(*responder, reply);
+        });
+    } else {
+        send(*responder, reply);
+    }
+    return true;
+}
+
+void SimService::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QAbstractHttpServer>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QUrl>
+#include <functional>
+#include <optional>
+
+class QHttpServerResponder;
+
+// One request as the simulated service saw it.
+struct SimRequest
+{
+    QString path;
+    QList<std::pair<QString, QString>> query; // decoded, in the order sent
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    std::optional<bool> signatureValid; // set when the request carried w_rid
+
+    QByteArray header(const QByteArray &name) const; // case-insensitive
+    QString queryValue(const QString &key) const;
+    QStringList queryKeys() const;
+};
+
+enum class SimFault {
+    RiskControl,  // HTTP 412 with an HTML page
+    ServerError,  // HTTP 500
+    InvalidJson,  // HTTP 200 with a broken JSON body
+    JsonAsText,   // the normal answer, labelled text/plain
+    Delay,        // the normal answer, late
+    Reset,        // the connection is dropped without an answer
+};
+
+// The video service as Quillo meets it, on 127.0.0.1 at a free port: one
+// server answers both the API host's and the passport host's paths.
+class SimService : public QAbstractHttpServer
+{
+    Q_OBJECT
+
+public:
+    explicit SimService(QObject *parent = nullptr);
+
+    QUrl baseUrl() const { return m_baseUrl; }
+
+    const QList<SimRequest> &requests() const { return m_requests; }
+    QList<SimRequest> requestsTo(const QString &path) const;
+    void clearRequests() { m_requests.clear(); }
+
+    // The next `times` requests to `path` meet the fault.
+    void injectFault(const QString &path, SimFault fault, int times = 1, int delayMs = 0);
+    // Every later request to `path` gets this JSON body instead of the usual answer.
+    void setAnswer(const QString &path, const QJsonObject &body);
+
+    // What successive QR polls answer (the last one repeats); the default
+    // never confirms.
+    void setQrStates(const QList<int> &codes) { m_qrStates = codes; }
+    // The session cookie value that the account check accepts.
+    QString sessionToken() const { return m_sessionToken; }
+    qint64 accountMid() const { return 3493118; }
+    QString accountName() const { return QStringLiteral("小鹿妈妈"); }
+    // The key the service mixes from its img and sub keys.
+    QString mixinKey() const;
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    struct Reply
+    {
+        int status = 200;
+        QByteArray contentType = "application/json";
+        QByteArray body;
+        QList<std::pair<QByteArray, QByteArray>> headers;
+    };
+    struct Fault
+    {
+        SimFault kind;
+        int remaining;
+        int delayMs;
+    };
+    using Route = std::function<Reply(const SimRequest &)>;
+
+    static Reply json(const QJsonObject &body);
+    static Reply envelope(const QJsonValue &data, int code = 0, const QString &message = QStringLiteral("0"));
+    bool checkSignature(const SimRequest &request) const;
+    bool isLoggedIn(const SimRequest &request) const;
+    QJsonObject wbiImage() const;
+    void send(QHttpServerResponder &responder, const Reply &reply);
+
+    Reply deviceCookies(const SimRequest &request);
+    Reply account(const SimRequest &request);
+    Reply qrGenerate(const SimRequest &request);
+    Reply qrPoll(const SimRequest &request);
+
+    QUrl m_baseUrl;
+    QHash<QString, Route> m_routes;
+    QHash<QString, QJsonObject> m_answers;
+    QHash<QString, QList<Fault>> m_faults;
+    QList<SimRequest> m_requests;
+    QList<int> m_qrStates{86101};
+    QHash<QString, int> m_qrPolls; // polls seen per key
+    QString m_sessionToken;
+    int m_deviceSerial = 0;
+};

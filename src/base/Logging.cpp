@@ -1,0 +1,4 @@
+#include "Logging.h"
+
+Q_LOGGING_CATEGORY(lcSettings, "quillo.settings")
+Q_LOGGING_CATEGORY(lcService, "quillo.service")

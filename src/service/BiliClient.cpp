@@ -1,0 +1,216 @@
+#include "BiliClient.h"
+
+#include "BiliErrors.h"
+#include "CookieJarStore.h"
+#include "WbiSigner.h"
+#include "base/Clock.h"
+#include "base/Logging.h"
+#include "settings/Preferences.h"
+
+#include <QCoroNetworkReply>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <memory>
+
+namespace {
+
+const QString cookiesKey = QStringLiteral("cookies");
+const QStringList deviceCookies = {QStringLiteral("buvid3"), QStringLiteral("buvid4")};
+
+ServiceEndpoints &configuredEndpoints()
+{
+    static ServiceEndpoints endpoints = ServiceEndpoints::product();
+    return endpoints;
+}
+
+// How the service's "code" and "message" read inside an error text.
+QString textForm(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Double: {
+        const double number = value.toDouble();
+        if (number == double(qint64(number)))
+            return QString::number(qint64(number));
+        return QString::number(number);
+    }
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Array:
+    case QJsonValue::Object:
+        return QString::fromUtf8(value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
+                                                 : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    default:
+        return QStringLiteral("null");
+    }
+}
+
+QByteArray queryString(const QueryParams &params)
+{
+    QList<QByteArray> pieces;
+    for (const auto &[key, value] : params)
+        pieces.append(WbiSigner::encode(key) + '=' + WbiSigner::encode(value));
+    return pieces.join('&');
+}
+
+struct ReplyDeleter
+{
+    void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
+};
+
+} // namespace
+
+BiliClient::BiliClient(ServiceEndpoints endpoints, QObject *parent)
+    : QObject(parent), m_endpoints(std::move(endpoints))
+{
+}
+
+BiliClient &BiliClient::i()
+{
+    static BiliClient client(configuredEndpoints());
+    return client;
+}
+
+void BiliClient::useEndpoints(const ServiceEndpoints &endpoints)
+{
+    configuredEndpoints() = endpoints;
+}
+
+QUrl BiliClient::apiUrl(const QString &path) const
+{
+    return m_endpoints.api.resolved(QUrl(path));
+}
+
+QUrl BiliClient::passportUrl(const QString &path) const
+{
+    return m_endpoints.passport.resolved(QUrl(path));
+}
+
+void BiliClient::restoreCookies()
+{
+    const QVariant stored = Preferences::store().value(cookiesKey);
+    if (!stored.isValid())
+        return;
+    if (auto jar = CookieJarStore::decode(stored.toString())) {
+        for (const QString &name : jar->names())
+            _cookies.set(name, jar->value(name));
+        return;
+    }
+    // The parent logs in again; the unreadable value is replaced at the next write.
+    qCDebug(lcService) << "stored cookie jar could not be read; starting with an empty jar";
+}
+
+QCoro::Task<> BiliClient::init()
+{
+    restoreCookies();
+    if (_cookies.contains(QStringLiteral("buvid3")))
+        co_return;
+    try {
+        const QJsonValue data = co_await _get(apiUrl(QStringLiteral("/x/frontend/finger/spi")));
+        const QJsonValue b3 = data[QLatin1String("b_3")];
+        const QJsonValue b4 = data[QLatin1String("b_4")];
+        if (!b3.isString() || !b4.isString())
+            throw ParseError(QStringLiteral("device cookies missing"));
+        _cookies.set(QStringLiteral("buvid3"), b3.toString());
+        _cookies.set(QStringLiteral("buvid4"), b4.toString());
+        _persistCookies();
+    } catch (const AppError &error) {
+        // Start without device cookies; the next start tries again.
+        qCDebug(lcService) << "device cookies not obtained:" << error.text();
+    }
+}
+
+void BiliClient::_persistCookies()
+{
+    const auto encoded = CookieJarStore::encode(_cookies);
+    if (!encoded) {
+        qCWarning(lcService) << "cookie jar could not be protected; not stored";
+        return;
+    }
+    Preferences::store().setValue(cookiesKey, *encoded);
+    if (!Preferences::flush())
+        qCWarning(lcService) << "cookie jar could not be written";
+}
+
+QCoro::Task<> BiliClient::logout()
+{
+    _cookies.retainOnly(deviceCookies);
+    m_mid = 0;
+    m_uname.clear();
+    _persistCookies();
+    co_return;
+}
+
+QCoro::Task<BiliClient::Answer> BiliClient::send(QUrl address, const QueryParams &params, bool riskControlIsError)
+{
+    if (!params.isEmpty())
+        address.setQuery(QString::fromLatin1(queryString(params)), QUrl::StrictMode);
+    QNetworkRequest request(address);
+    request.setRawHeader("User-Agent", userAgent);
+    request.setRawHeader("Referer", m_endpoints.referer);
+    request.setRawHeader("Cookie", _cookieHeader().toUtf8());
+    // The jar is ours alone: Qt must neither add nor keep cookies.
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_http.get(request));
+    co_await reply.get();
+
+    Answer answer;
+    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || answer.status < 200 || answer.status > 299) {
+        if (riskControlIsError && answer.status == 412)
+            throw BiliRiskControlException();
+        throw HttpError(reply->errorString(), answer.status);
+    }
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll(), &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        throw ParseError(parseError.errorString());
+    if (!doc.isObject())
+        throw ParseError(QStringLiteral("answer is not a JSON object"));
+    answer.body = doc.object();
+    answer.headers = reply->rawHeaderPairs();
+    co_return answer;
+}
+
+QCoro::Task<QJsonValue> BiliClient::_get(QUrl address, QueryParams params, bool sign)
+{
+    if (sign) {
+        co_await _ensureWbiKey();
+        params = _wbiSign(params);
+    }
+    const Answer answer = co_await send(std::move(address), params, true);
+    const QJsonValue code = answer.body.value(QLatin1String("code"));
+    if (code.isDouble() && code.toDouble() == 0) {
+        const QJsonValue data = answer.body.value(QLatin1String("data"));
+        co_return data.isUndefined() ? QJsonValue() : data;
+    }
+    throw BiliApiException(textForm(code), textForm(answer.body.value(QLatin1String("message"))));
+}
+
+QString BiliClient::_keyFromUrl(const QString &address)
+{
+    return WbiSigner::keyFromUrl(address);
+}
+
+QueryParams BiliClient::_wbiSign(const QueryParams &params) const
+{
+    if (!m_mixinKey)
+        return params;
+    return WbiSigner::sign(params, *m_mixinKey, Clock::current().nowSeconds());
+}
+
+QCoro::Task<> BiliClient::_ensureWbiKey()
+{
+    if (m_mixinKey)
+        co_return;
+    try {
+        co_await checkLogin();
+    } catch (const AppError &) {
+        // Without a key the request goes out unsigned; the service decides.
+    }
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "CookieJar.h"
+#include "QueryParams.h"
+#include "ServiceEndpoints.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <optional>
+
+class QNetworkReply;
+
+struct QrLogin
+{
+    QString key; // identifies this login attempt
+    QString url; // what the QR code encodes
+};
+
+// The one connection to the video service: the cookie jar, the request
+// envelope, request signing and the endpoints.
+class BiliClient : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char *userAgent =
+        "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+        "Chrome/125.0.0.0 Safari/537.36";
+
+    explicit BiliClient(ServiceEndpoints endpoints = ServiceEndpoints::product(), QObject *parent = nullptr);
+
+    static BiliClient &i();
+    // Points i() elsewhere; only before its first use (demo and tests).
+    static void useEndpoints(const ServiceEndpoints &endpoints);
+
+    const ServiceEndpoints &endpoints() const { return m_endpoints; }
+    QByteArray referer() const { return m_endpoints.referer; }
+    qint64 mid() const { return m_mid; }
+    QString uname() const { return m_uname; }
+    const CookieJar &cookies() const { return _cookies; }
+
+    // Restores the jar and fetches the device cookies once.
+    QCoro::Task<> init();
+    QCoro::Task<> logout();
+
+    QCoro::Task<bool> checkLogin();
+    QCoro::Task<QrLogin> qrGenerate();
+    QCoro::Task<int> qrPoll(QString key);
+
+    // The envelope: yields the answer's "data" or throws.
+    QCoro::Task<QJsonValue> _get(QUrl address, QueryParams params = {}, bool sign = false);
+
+    QString _cookieHeader() const { return _cookies.header(); }
+    void _persistCookies();
+    void _absorbSetCookies(const CookieJar::Headers &headers) { _cookies.absorbSetCookies(headers); }
+
+    static QString _keyFromUrl(const QString &address);
+    QueryParams _wbiSign(const QueryParams &params) const;
+    QCoro::Task<> _ensureWbiKey();
+    const std::optional<QString> &_mixinKey() const { return m_mixinKey; }
+
+    QUrl apiUrl(const QString &path) const;
+    QUrl passportUrl(const QString &path) const;
+
+private:
+    struct Answer
+    {
+        int status = 0;
+        QJsonObject body;
+        CookieJar::Headers headers;
+    };
+    // Sends a GET with the base headers and the jar; throws HttpError or ParseError.
+    QCoro::Task<Answer> send(QUrl address, const QueryParams &params, bool riskControlIsError);
+    void restoreCookies();
+
+    ServiceEndpoints m_endpoints;
+    QNetworkAccessManager m_http;
+    CookieJar _cookies;
+    std::optional<QString> m_mixinKey;
+    qint64 m_mid = 0;
+    QString m_uname;
+};

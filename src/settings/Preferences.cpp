@@ -1,0 +1,61 @@
+#include "Preferences.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<QSettings> &instance()
+{
+    static std::unique_ptr<QSettings> settings;
+    return settings;
+}
+
+QString &customFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+QSettings &Preferences::store()
+{
+    auto &settings = instance();
+    if (!settings) {
+        if (customFolder().isEmpty())
+            settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                                   QStringLiteral("Quillo"), QStringLiteral("Quillo"));
+        else
+            settings = std::make_unique<QSettings>(customFolder() + QStringLiteral("/quillo.ini"),
+                                                   QSettings::IniFormat);
+    }
+    return *settings;
+}
+
+bool Preferences::flush()
+{
+    store().sync();
+    return store().status() == QSettings::NoError;
+}
+
+void Preferences::useFolder(const QString &folder)
+{
+    instance().reset();
+    customFolder() = folder;
+    QDir().mkpath(folder);
+}
+
+QString Preferences::folder()
+{
+    if (!customFolder().isEmpty())
+        return customFolder();
+#ifdef Q_OS_WIN
+    // The registry has no folder; side files go to the per-user data folder.
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+#else
+    return QFileInfo(store().fileName()).absolutePath();
+#endif
+}
