@@ -131,15 +131,15 @@ bool SimService::isLoggedIn(const SimRequest &request) const
     return false;
 }
 
-SimService::Reply SimService::json(const QJsonObject &body)
+SimReply SimReply::json(const QJsonObject &body)
 {
     // The service escapes "&" inside texts.
     QByteArray text = QJsonDocument(body).toJson(QJsonDocument::Compact);
     text.replace("&", "\\u0026");
-    return Reply{200, "application/json; charset=utf-8", text, {}};
+    return SimReply{200, "application/json; charset=utf-8", text, {}};
 }
 
-SimService::Reply SimService::envelope(const QJsonValue &data, int code, const QString &message)
+SimReply SimReply::envelope(const QJsonValue &data, int code, const QString &message)
 {
     return json(QJsonObject{{"code", code}, {"message", message}, {"ttl", 1}, {"data", data}});
 }
@@ -150,19 +150,19 @@ QJsonObject SimService::wbiImage() const
             {"sub_url", QStringLiteral("https://i0.hdslb.com/bfs/wbi/%1.png").arg(subKey)}};
 }
 
-SimService::Reply SimService::deviceCookies(const SimRequest &)
+SimReply SimService::deviceCookies(const SimRequest &)
 {
     ++m_deviceSerial;
-    return envelope(QJsonObject{{"b_3", QStringLiteral("%1-SIM%2-infoc").arg(randomHex(8).toUpper()).arg(m_deviceSerial)},
+    return SimReply::envelope(QJsonObject{{"b_3", QStringLiteral("%1-SIM%2-infoc").arg(randomHex(8).toUpper()).arg(m_deviceSerial)},
                                 {"b_4", QStringLiteral("%1-%2-sim").arg(randomHex(16)).arg(m_deviceSerial)}},
                     0, QStringLiteral("ok"));
 }
 
-SimService::Reply SimService::account(const SimRequest &request)
+SimReply SimService::account(const SimRequest &request)
 {
     if (!isLoggedIn(request))
-        return envelope(QJsonObject{{"isLogin", false}, {"wbi_img", wbiImage()}}, -101, QStringLiteral("账号未登录"));
-    return envelope(QJsonObject{
+        return SimReply::envelope(QJsonObject{{"isLogin", false}, {"wbi_img", wbiImage()}}, -101, QStringLiteral("账号未登录"));
+    return SimReply::envelope(QJsonObject{
         {"isLogin", true},
         {"email_verified", 0},
         {"face", "https://i0.hdslb.com/bfs/face/member/noface.jpg"},
@@ -178,17 +178,17 @@ SimService::Reply SimService::account(const SimRequest &request)
     });
 }
 
-SimService::Reply SimService::qrGenerate(const SimRequest &)
+SimReply SimService::qrGenerate(const SimRequest &)
 {
     const QString key = randomHex(32);
     m_qrPolls.insert(key, 0);
-    return envelope(QJsonObject{
+    return SimReply::envelope(QJsonObject{
         {"url", QStringLiteral("https://account.bilibili.com/h5/account-pc/login/scan-web?navhide=1&qrcode_key=%1&from=").arg(key)},
         {"qrcode_key", key},
     });
 }
 
-SimService::Reply SimService::qrPoll(const SimRequest &request)
+SimReply SimService::qrPoll(const SimRequest &request)
 {
     const QString key = request.queryValue(QStringLiteral("qrcode_key"));
     int code = 86038; // an unknown key reads as expired
@@ -200,13 +200,13 @@ SimService::Reply SimService::qrPoll(const SimRequest &request)
     QJsonObject data{{"url", ""}, {"refresh_token", ""}, {"timestamp", 0}, {"code", code},
                      {"message", messages.value(code, QStringLiteral("未知状态"))}};
     if (code != 0)
-        return envelope(data);
+        return SimReply::envelope(data);
 
     const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
     data["url"] = QStringLiteral("https://passport.biligame.com/x/passport-login/web/crossDomain?DedeUserID=%1").arg(accountMid());
     data["refresh_token"] = randomHex(32);
     data["timestamp"] = nowMs;
-    Reply reply = envelope(data);
+    SimReply reply = SimReply::envelope(data);
     const QByteArray expires = "; Path=/; Domain=bilibili.com; Expires="
         + QDateTime::currentDateTimeUtc().addDays(180).toString(Qt::RFC2822Date).toLatin1();
     const QByteArray mid = QByteArray::number(accountMid());
@@ -220,7 +220,7 @@ SimService::Reply SimService::qrPoll(const SimRequest &request)
     return reply;
 }
 
-void SimService::send(QHttpServerResponder &responder, const Reply &reply)
+void SimService::send(QHttpServerResponder &responder, const SimReply &reply)
 {
     responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
     responder.writeHeader("Content-Type", reply.contentType);
@@ -252,21 +252,21 @@ bool SimService::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
         return true;
     }
 
-    Reply reply;
+    SimReply reply;
     if (fault && fault->kind == SimFault::RiskControl)
-        reply = Reply{412, "text/html; charset=utf-8", riskControlPage(), {}};
+        reply = SimReply{412, "text/html; charset=utf-8", riskControlPage(), {}};
     else if (fault && fault->kind == SimFault::ServerError)
-        reply = Reply{500, "text/html", "<html><body>500 Internal Server Error</body></html>", {}};
+        reply = SimReply{500, "text/html", "<html><body>500 Internal Server Error</body></html>", {}};
     else if (fault && fault->kind == SimFault::InvalidJson)
-        reply = Reply{200, "application/json", "{\"code\":0,\"data\":{", {}};
+        reply = SimReply{200, "application/json", "{\"code\":0,\"data\":{", {}};
     else if (seen.signatureValid == false)
-        reply = envelope(QJsonObject{{"v_voucher", "voucher_" + randomHex(24)}});
+        reply = SimReply::envelope(QJsonObject{{"v_voucher", "voucher_" + randomHex(24)}});
     else if (m_answers.contains(seen.path))
-        reply = json(m_answers.value(seen.path));
+        reply = SimReply::json(m_answers.value(seen.path));
     else if (auto route = m_routes.find(seen.path); route != m_routes.end())
         reply = (*route)(seen);
     else
-        reply = json(QJsonObject{{"code", -404}, {"message", "啥都木有"}, {"ttl", 1}});
+        reply = SimReply::json(QJsonObject{{"code", -404}, {"message", "啥都木有"}, {"ttl", 1}});
     if (fault && fault->kind == SimFault::JsonAsText)
         reply.contentType = "text/plain; charset=utf-8";
 

@@ -23,6 +23,20 @@ struct SimRequest
     QStringList queryKeys() const;
 };
 
+// One answer of the simulated service.
+struct SimReply
+{
+    int status = 200;
+    QByteArray contentType = "application/json";
+    QByteArray body;
+    QList<std::pair<QByteArray, QByteArray>> headers;
+
+    // A JSON answer; "&" inside texts is escaped as the service does.
+    static SimReply json(const QJsonObject &body);
+    // The service's envelope around `data`.
+    static SimReply envelope(const QJsonValue &data, int code = 0, const QString &message = QStringLiteral("0"));
+};
+
 enum class SimFault {
     RiskControl,  // HTTP 412 with an HTML page
     ServerError,  // HTTP 500
@@ -41,7 +55,11 @@ class SimService : public QAbstractHttpServer
 public:
     explicit SimService(QObject *parent = nullptr);
 
+    using Route = std::function<SimReply(const SimRequest &)>;
+
     QUrl baseUrl() const { return m_baseUrl; }
+    // Answers every request to `path` (any query) with `route`.
+    void route(const QString &path, Route route) { m_routes.insert(path, std::move(route)); }
 
     const QList<SimRequest> &requests() const { return m_requests; }
     QList<SimRequest> requestsTo(const QString &path) const;
@@ -67,32 +85,21 @@ protected:
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
 
 private:
-    struct Reply
-    {
-        int status = 200;
-        QByteArray contentType = "application/json";
-        QByteArray body;
-        QList<std::pair<QByteArray, QByteArray>> headers;
-    };
     struct Fault
     {
         SimFault kind;
         int remaining;
         int delayMs;
     };
-    using Route = std::function<Reply(const SimRequest &)>;
-
-    static Reply json(const QJsonObject &body);
-    static Reply envelope(const QJsonValue &data, int code = 0, const QString &message = QStringLiteral("0"));
     bool checkSignature(const SimRequest &request) const;
     bool isLoggedIn(const SimRequest &request) const;
     QJsonObject wbiImage() const;
-    void send(QHttpServerResponder &responder, const Reply &reply);
+    void send(QHttpServerResponder &responder, const SimReply &reply);
 
-    Reply deviceCookies(const SimRequest &request);
-    Reply account(const SimRequest &request);
-    Reply qrGenerate(const SimRequest &request);
-    Reply qrPoll(const SimRequest &request);
+    SimReply deviceCookies(const SimRequest &request);
+    SimReply account(const SimRequest &request);
+    SimReply qrGenerate(const SimRequest &request);
+    SimReply qrPoll(const SimRequest &request);
 
     QUrl m_baseUrl;
     QHash<QString, Route> m_routes;
