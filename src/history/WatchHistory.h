@@ -1,0 +1,47 @@
+#pragma once
+
+#include "HistoryEntry.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QObject>
+#include <optional>
+
+// The watched videos, most recent first, stored under "watch_history" and
+// read on first use. Every record and clear bumps `changes`.
+class WatchHistory : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int changes READ changes NOTIFY changed)
+
+public:
+    static constexpr int capacity = 200;
+
+    explicit WatchHistory(QObject *parent = nullptr);
+    static WatchHistory &i();
+
+    int changes() const { return m_changes; }
+    const QList<HistoryEntry> &entries() const { return m_entries; }
+
+    // Reads the stored list once. A stored text that cannot be read in full
+    // is kept aside under "watch_history_unreadable" and only its readable
+    // entries are kept, so one bad value never blocks playback.
+    QCoro::Task<> load();
+    // Merges the entry's episode positions into the video's, moves the video
+    // to the front and saves; throws when the store cannot be written.
+    QCoro::Task<> record(HistoryEntry entry);
+    // Does not load: callers load first.
+    std::optional<HistoryEntry> find(const QString &key) const;
+    QCoro::Task<> clear();
+
+signals:
+    void changed();
+
+private:
+    void _save();
+    void keepAside(const QString &unreadable);
+
+    int m_changes = 0;
+    QList<HistoryEntry> m_entries;
+    bool _loaded = false;
+};
