@@ -192,7 +192,12 @@ SimReply SimService::qrPoll(const SimRequest &request)
 {
     const QString key = request.queryValue(QStringLiteral("qrcode_key"));
     int code = 86038; // an unknown key reads as expired
-    if (m_qrPolls.contains(key)) {
+    if (m_qrPolls.contains(key) && m_autoConfirm) {
+        const QDateTime first = m_qrFirstPoll.value(key, QDateTime::currentDateTime());
+        m_qrFirstPoll.insert(key, first);
+        const qint64 elapsed = first.msecsTo(QDateTime::currentDateTime());
+        code = elapsed < 3000 ? 86101 : elapsed < 6000 ? 86090 : 0;
+    } else if (m_qrPolls.contains(key)) {
         const int seen = m_qrPolls[key]++;
         code = m_qrStates.at(std::min<qsizetype>(seen, m_qrStates.size() - 1));
     }

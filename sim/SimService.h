@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractHttpServer>
+#include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
@@ -73,6 +74,9 @@ public:
     // What successive QR polls answer (the last one repeats); the default
     // never confirms.
     void setQrStates(const QList<int> &codes) { m_qrStates = codes; }
+    // Confirms each code by itself, as a parent at the phone would: not
+    // scanned for 3 s after its first poll, then scanned, then confirmed at 6 s.
+    void setAutoConfirm(bool on) { m_autoConfirm = on; }
     // The session cookie value that the account check accepts.
     QString sessionToken() const { return m_sessionToken; }
     qint64 accountMid() const { return 3493118; }
@@ -108,6 +112,8 @@ private:
     QList<SimRequest> m_requests;
     QList<int> m_qrStates{86101};
     QHash<QString, int> m_qrPolls; // polls seen per key
+    QHash<QString, QDateTime> m_qrFirstPoll;
+    bool m_autoConfirm = false;
     QString m_sessionToken;
     int m_deviceSerial = 0;
 };

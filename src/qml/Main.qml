@@ -1,16 +1,58 @@
 import QtQuick
 import QtQuick.Controls
+import Quillo
 
 ApplicationWindow {
     id: window
+
+    // Set by start-up once the window is shown; only then are the screens built.
+    property bool started: false
+
     width: 1100
     height: 720
-    visible: true
+    minimumWidth: 480
+    minimumHeight: 360
+    visible: false
     title: "Quillo"
+    color: Theme.background
+    font.family: Theme.fontFamily
+    palette.highlight: Theme.accent
+    palette.window: Theme.background
+    palette.windowText: Theme.label
 
-    BusyIndicator {
-        anchors.centerIn: parent
-        running: true
-        Accessible.name: "加载中"
+    Loader {
+        anchors.fill: parent
+        active: window.started
+        sourceComponent: PebbleApp {}
+    }
+
+    // Without the system frame the edges resize the window themselves.
+    Repeater {
+        model: [
+            { edges: Qt.LeftEdge, cursor: Qt.SizeHorCursor },
+            { edges: Qt.RightEdge, cursor: Qt.SizeHorCursor },
+            { edges: Qt.TopEdge, cursor: Qt.SizeVerCursor },
+            { edges: Qt.BottomEdge, cursor: Qt.SizeVerCursor },
+            { edges: Qt.LeftEdge | Qt.TopEdge, cursor: Qt.SizeFDiagCursor },
+            { edges: Qt.RightEdge | Qt.BottomEdge, cursor: Qt.SizeFDiagCursor },
+            { edges: Qt.RightEdge | Qt.TopEdge, cursor: Qt.SizeBDiagCursor },
+            { edges: Qt.LeftEdge | Qt.BottomEdge, cursor: Qt.SizeBDiagCursor }
+        ]
+        MouseArea {
+            required property var modelData
+            readonly property int grip: 5
+            readonly property bool atLeft: modelData.edges & Qt.LeftEdge
+            readonly property bool atRight: modelData.edges & Qt.RightEdge
+            readonly property bool atTop: modelData.edges & Qt.TopEdge
+            readonly property bool atBottom: modelData.edges & Qt.BottomEdge
+
+            x: atRight ? window.width - grip : 0
+            y: atBottom ? window.height - grip : 0
+            width: atLeft || atRight ? grip : window.width
+            height: atTop || atBottom ? grip : window.height
+            visible: window.visibility === Window.Windowed
+            cursorShape: modelData.cursor
+            onPressed: window.startSystemResize(modelData.edges)
+        }
     }
 }

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "CookieJar.h"
+#include "FavFolder.h"
+#include "PlaySource.h"
 #include "QueryParams.h"
 #include "ServiceEndpoints.h"
+#include "VideoItem.h"
+#include "ViewInfo.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
@@ -49,6 +53,20 @@ public:
     QCoro::Task<bool> checkLogin();
     QCoro::Task<QrLogin> qrGenerate();
     QCoro::Task<int> qrPoll(QString key);
+
+    // The account's folders whose titles begin with a keyword, in the service's order.
+    QCoro::Task<QList<FavFolder>> kidFavFolders();
+    // Any folder by id, keywords aside.
+    QCoro::Task<FavFolder> favFolderInfo(qint64 id);
+    // The playable videos of a folder, at most five pages of 40 read 300 ms apart.
+    QCoro::Task<QList<VideoItem>> favVideos(qint64 id);
+
+    // The video's title, cover and episodes: the parts of a multi-part video,
+    // or the whole season it belongs to.
+    QCoro::Task<ViewInfo> viewInfo(QString bvid);
+    QCoro::Task<PlaySource> playUrl(QString bvid, qint64 cid);
+    // One MP4 file that a TV can fetch on its own.
+    QCoro::Task<QString> castUrl(QString bvid, qint64 cid, int qn);
 
     // The envelope: yields the answer's "data" or throws.
     QCoro::Task<QJsonValue> _get(QUrl address, QueryParams params = {}, bool sign = false);

@@ -3,29 +3,37 @@
 #include "base/Clock.h"
 
 #include <QList>
-#include <QTimer>
+#include <coroutine>
 
-// A clock that stands still until told otherwise and lets every sleep pass at
-// once, recording how long it was.
+// A clock for tests. It stands still until told otherwise. By default every
+// sleep passes at once (recording its length); in manual mode a sleep ends
+// only when advance() moves the time past it.
 class FakeClock : public Clock
 {
 public:
-    FakeClock() { Clock::install(this); }
-    ~FakeClock() override { Clock::install(nullptr); }
+    enum class Mode { Instant, Manual };
+
+    explicit FakeClock(Mode mode = Mode::Instant);
+    ~FakeClock() override;
 
     QDateTime now() const override { return m_now; }
-    QCoro::Task<> sleep(std::chrono::milliseconds duration) override
-    {
-        sleeps.append(duration);
-        m_now = m_now.addMSecs(duration.count());
-        co_await Clock().sleep(std::chrono::milliseconds(0)); // still yields to the event loop
-    }
+    QCoro::Task<> sleep(std::chrono::milliseconds duration) override;
 
     void set(const QDateTime &now) { m_now = now; }
-    void advance(std::chrono::milliseconds by) { m_now = m_now.addMSecs(by.count()); }
+    // Moves the time on; the sleeps that are due resume once the event loop turns.
+    void advance(std::chrono::milliseconds by);
 
     QList<std::chrono::milliseconds> sleeps;
 
 private:
-    QDateTime m_now = QDateTime(QDate(2026, 12, 15), QTime(9, 30), Qt::UTC);
+    struct Sleeper
+    {
+        QDateTime deadline;
+        std::coroutine_handle<> handle;
+    };
+    struct Until;
+
+    Mode m_mode;
+    QDateTime m_now;
+    QList<Sleeper> m_sleepers;
 };

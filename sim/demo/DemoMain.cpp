@@ -1,0 +1,51 @@
+// Quillo against the simulated service, with a preference store of its own:
+// the whole product without an account. Never installed as the product.
+#include "SimCatalogue.h"
+#include "SimService.h"
+#include "SimVideos.h"
+#include "app/Startup.h"
+#include "service/BiliClient.h"
+#include "settings/Preferences.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(QuilloPlugin)
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Quillo against the simulated service"));
+    parser.addHelpOption();
+    const QCommandLineOption profile(QStringLiteral("profile"),
+                                     QStringLiteral("Preference folder (default: a fresh temporary one)."),
+                                     QStringLiteral("DIR"));
+    const QCommandLineOption service(QStringLiteral("service"),
+                                     QStringLiteral("Use the simulated service already running at URL."),
+                                     QStringLiteral("URL"));
+    parser.addOption(profile);
+    parser.addOption(service);
+    parser.process(app);
+
+    QTemporaryDir scratch;
+    Preferences::useFolder(parser.isSet(profile) ? parser.value(profile) : scratch.path());
+
+    std::unique_ptr<SimService> sim;
+    std::unique_ptr<SimCatalogue> catalogue;
+    std::unique_ptr<SimVideos> videos;
+    QUrl address(parser.value(service));
+    if (!parser.isSet(service)) {
+        sim = std::make_unique<SimService>();
+        sim->setAutoConfirm(true);
+        catalogue = std::make_unique<SimCatalogue>(*sim);
+        videos = std::make_unique<SimVideos>(*sim);
+        address = sim->baseUrl();
+    }
+    BiliClient::useEndpoints(ServiceEndpoints::at(address));
+    return Startup::run(app);
+}

@@ -1,0 +1,69 @@
+#include "Startup.h"
+
+#include "app/ImageCacheFactory.h"
+#include "app/Navigator.h"
+#include "parental/KidLock.h"
+#include "parental/ScreenTime.h"
+#include "platform/QuickWindowControl.h"
+#include "playback/VideoEngine.h"
+#include "ui/AppWindow.h"
+
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTranslator>
+
+namespace {
+
+// Chinese as used in China, including the toolkit's own texts.
+void useChinese(QGuiApplication &app)
+{
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char *catalogue : {"qtbase", "qtdeclarative"}) {
+        auto *translator = new QTranslator(&app);
+        if (translator->load(QLocale(), QString::fromLatin1(catalogue), QStringLiteral("_"), folder))
+            app.installTranslator(translator);
+        else
+            delete translator;
+    }
+}
+
+} // namespace
+
+namespace Startup {
+
+int run(QGuiApplication &app)
+{
+    app.setApplicationName(QStringLiteral("Quillo"));
+    app.setOrganizationName(QStringLiteral("Quillo"));
+    useChinese(app);
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+
+    VideoEngine::initialise();
+
+    ImageCacheFactory imageCache; // outlives the engine that uses it
+    QQmlApplicationEngine engine;
+    engine.setNetworkAccessManagerFactory(&imageCache);
+    engine.load(QUrl(QStringLiteral("qrc:/Quillo/Main.qml")));
+    auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    if (!window)
+        return 1;
+    QuickWindowControl windowControl(window);
+    AppWindow::setControl(&windowControl);
+
+    KidLock::i().init(Navigator::i(), windowControl);
+    ScreenTime::i().init(Navigator::i());
+
+    windowControl.prepareToShow();
+    windowControl.showAndFocus();
+
+    // The application's screens are built only once the window is shown.
+    window->setProperty("started", true);
+    return app.exec();
+}
+
+} // namespace Startup

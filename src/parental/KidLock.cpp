@@ -1,0 +1,183 @@
+#include "KidLock.h"
+
+#include "app/Navigator.h"
+#include "platform/PinHash.h"
+#include "platform/WindowControl.h"
+#include "settings/Preferences.h"
+
+#include <QJSEngine>
+
+namespace {
+const QString pinKey = QStringLiteral("kid_pin");
+constexpr int shortestPin = 4;
+} // namespace
+
+KidLock::KidLock(QObject *parent) : QObject(parent)
+{
+}
+
+KidLock &KidLock::i()
+{
+    static KidLock lock;
+    return lock;
+}
+
+KidLock *KidLock::create(QQmlEngine *, QJSEngine *)
+{
+    QJSEngine::setObjectOwnership(&i(), QJSEngine::CppOwnership);
+    return &i();
+}
+
+void KidLock::init(Navigator &navigator, WindowControl &window)
+{
+    m_navigator = &navigator;
+    m_window = &window;
+    window.setCloseHandler([self = QPointer<KidLock>(this)] {
+        if (self)
+            self->onWindowClose();
+    });
+}
+
+QCoro::Task<bool> KidLock::enable(QPointer<QObject> context)
+{
+    QPointer<KidLock> self(this);
+    if (!co_await ensurePin(context) || !self || !m_window)
+        co_return false;
+    m_window->setFullScreen(true);
+    m_window->setPreventClose(true);
+    setLocked(true);
+    co_return true;
+}
+
+QCoro::Task<bool> KidLock::disable(QPointer<QObject> context)
+{
+    QPointer<KidLock> self(this);
+    if (!co_await verifyParent(context) || !self || !m_window)
+        co_return false;
+    m_window->setFullScreen(false);
+    m_window->setPreventClose(false);
+    setLocked(false);
+    co_return true;
+}
+
+QCoro::Task<bool> KidLock::verifyParent(QPointer<QObject> context)
+{
+    QPointer<KidLock> self(this);
+    if (!co_await ensurePin(context) || !self)
+        co_return false;
+    std::optional<QString> stored = _storedPin();
+    if (!stored || !context)
+        co_return false;
+    const QString title = QStringLiteral("输入家长密码");
+    std::optional<QString> entered = co_await _promptPin(title, std::nullopt);
+    if (!self || !entered) {
+        PinHash::wipe(*stored);
+        co_return false;
+    }
+    co_return co_await matchesStored(std::move(*stored), std::move(*entered));
+}
+
+QCoro::Task<bool> KidLock::ensurePin(QPointer<QObject> context)
+{
+    if (_storedPin())
+        co_return true;
+    if (!context)
+        co_return false;
+    QPointer<KidLock> self(this);
+    const QString title = QStringLiteral("设置家长密码");
+    const QString message = QStringLiteral("首次使用请设置密码（至少 4 位数字）");
+    std::optional<QString> pin = co_await _promptPin(title, message);
+    if (!pin)
+        co_return false;
+    if (!self || pin->size() < shortestPin) {
+        PinHash::wipe(*pin);
+        co_return false;
+    }
+    co_return co_await storePin(std::move(*pin));
+}
+
+void KidLock::onWindowClose()
+{
+    // One PIN dialog at a time, however often the close is asked for.
+    if (!m_locked || !m_navigator || !m_navigator->isAttached() || m_closePromptOpen)
+        return;
+    closeWithPin();
+}
+
+QCoro::Task<> KidLock::closeWithPin()
+{
+    QPointer<KidLock> self(this);
+    m_closePromptOpen = true;
+    const QPointer<QObject> context(m_navigator.data());
+    const bool unlocked = co_await disable(context);
+    if (!self)
+        co_return;
+    m_closePromptOpen = false;
+    if (unlocked && m_window)
+        m_window->requestClose();
+}
+
+std::optional<QString> KidLock::_storedPin() const
+{
+    const QVariant stored = Preferences::store().value(pinKey);
+    if (!stored.isValid())
+        return std::nullopt;
+    return stored.toString();
+}
+
+QCoro::Task<std::optional<QString>> KidLock::_promptPin(QString title, std::optional<QString> message)
+{
+    if (!m_navigator)
+        co_return std::nullopt;
+    QVariantMap properties;
+    properties.insert(QStringLiteral("title"), title);
+    properties.insert(QStringLiteral("message"), message.value_or(QString()));
+    properties.insert(QStringLiteral("secret"), true);
+    properties.insert(QStringLiteral("numeric"), true);
+    properties.insert(QStringLiteral("confirmText"), QStringLiteral("确定"));
+    properties.insert(QStringLiteral("dismissOnOutsideTap"), true);
+    std::optional<QVariant> answer = co_await m_navigator->openDialog(QStringLiteral("TextPromptDialog"), properties);
+    if (!answer)
+        co_return std::nullopt;
+    QString pin = answer->toString();
+    *answer = QVariant(); // leaves `pin` as the only holder of our copy
+    co_return pin;
+}
+
+QCoro::Task<bool> KidLock::storePin(QString pin)
+{
+    QByteArray bytes = pin.toUtf8();
+    PinHash::wipe(pin);
+    const QString digest = co_await PinHash::digest(std::move(bytes));
+    if (digest.isEmpty())
+        co_return false;
+    Preferences::store().setValue(pinKey, digest);
+    co_return Preferences::flush();
+}
+
+QCoro::Task<bool> KidLock::matchesStored(QString stored, QString entered)
+{
+    if (PinHash::isDigest(stored)) {
+        QByteArray bytes = entered.toUtf8();
+        PinHash::wipe(entered);
+        co_return co_await PinHash::matches(std::move(stored), std::move(bytes));
+    }
+    // A PIN stored in clear by an earlier version: its first correct entry
+    // replaces it by the digest.
+    const bool matches = entered == stored;
+    PinHash::wipe(stored);
+    if (!matches) {
+        PinHash::wipe(entered);
+        co_return false;
+    }
+    co_await storePin(std::move(entered));
+    co_return true;
+}
+
+void KidLock::setLocked(bool locked)
+{
+    if (m_locked == locked)
+        return;
+    m_locked = locked;
+    emit lockedChanged();
+}

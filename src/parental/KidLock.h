@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+class Navigator;
+class WindowControl;
+class QQmlEngine;
+class QJSEngine;
+
+// The parent's PIN and the kid lock. While locked the window is full screen
+// and only the PIN leaves the lock or closes the window. The PIN also guards
+// the parent's pages and lifts a screen-time lock early.
+//
+// `context` is the object on whose behalf a dialog is shown (a page's
+// controller); once it is gone, the operation yields false instead of
+// showing a dialog.
+class KidLock : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool locked READ locked NOTIFY lockedChanged)
+
+public:
+    explicit KidLock(QObject *parent = nullptr);
+    static KidLock &i();
+    static KidLock *create(QQmlEngine *, QJSEngine *);
+
+    // Shows its dialogs through `navigator` and takes over the window's
+    // held-back close requests.
+    void init(Navigator &navigator, WindowControl &window);
+    bool locked() const { return m_locked; }
+
+    // True when the lock is on: full screen, then close prevention, then locked.
+    QCoro::Task<bool> enable(QPointer<QObject> context);
+    // True when the parent's PIN turned the lock off, in the reverse order.
+    QCoro::Task<bool> disable(QPointer<QObject> context);
+    // True when the parent entered the right PIN; asks for a first PIN if none exists.
+    QCoro::Task<bool> verifyParent(QPointer<QObject> context);
+    // True when a PIN exists, possibly set just now.
+    QCoro::Task<bool> ensurePin(QPointer<QObject> context);
+
+    // A close request held back by close prevention.
+    void onWindowClose();
+
+signals:
+    void lockedChanged();
+
+private:
+    std::optional<QString> _storedPin() const;
+    QCoro::Task<std::optional<QString>> _promptPin(QString title, std::optional<QString> message);
+    static QCoro::Task<bool> storePin(QString pin);
+    static QCoro::Task<bool> matchesStored(QString stored, QString entered);
+    QCoro::Task<> closeWithPin();
+    void setLocked(bool locked);
+
+    QPointer<Navigator> m_navigator;
+    QPointer<WindowControl> m_window;
+    bool m_locked = false;
+    bool m_closePromptOpen = false;
+};

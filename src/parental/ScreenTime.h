@@ -1,0 +1,101 @@
+#pragma once
+
+#include "LockKind.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <optional>
+
+class AppSettings;
+class KidLock;
+class Navigator;
+
+// Counts the seconds the child watches and enforces the parent's two rules:
+// a rest break after a stretch of continuous watching, and a daily limit.
+// A one-second clock drives it; a second counts when a local player or a
+// cast reports playing. When a rule fires, every player is paused, a cast is
+// stopped and the lock page covers the application.
+class ScreenTime : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the screen-time service")
+
+public:
+    ScreenTime(AppSettings &settings, KidLock &kidLock, QObject *parent = nullptr);
+    ~ScreenTime() override;
+    static ScreenTime &i();
+
+    // Reads the stored counters and starts the clock; the lock page goes on `navigator`.
+    void init(Navigator &navigator);
+    // One clock step at local time `now`.
+    void tick(const QDateTime &now);
+
+    // For players: whether the local engine plays, and how to pause it. A
+    // hook is called at the start of every lock, in the order they were
+    // added, while its owner exists; nothing is ever resumed.
+    void setLocalPlaying(bool playing) { m_localPlaying = playing; }
+    void addPauseHook(QObject *owner, std::function<void()> pause);
+    void removePauseHook(QObject *owner);
+
+    // For the cast session: whether the TV plays, and how to stop the cast.
+    // The stop hook is set while a device is connected and cleared on
+    // disconnect; a lock calls it without waiting.
+    void setCastPlaying(bool playing) { m_castPlaying = playing; }
+    void setCastStop(std::function<void()> stop) { m_castStop = std::move(stop); }
+
+    // The lock page's parent button: the PIN ends the lock; for a daily lock
+    // it also lifts the limit for the rest of the day.
+    QCoro::Task<> parentUnlock(QPointer<QObject> context);
+
+    std::optional<LockKind> lockKind() const { return m_lockKind; }
+    int restLeftSec() const { return m_restLeftSec; }
+    int todaySec() const { return m_todaySec; }
+    int continuousSec() const { return m_continuousSec; }
+    QString day() const { return m_day; }
+    bool dailyUnlocked() const { return m_dailyUnlocked; }
+
+    static QString _fmtDay(const QDateTime &time);
+
+signals:
+    void changed();
+
+private:
+    struct PauseHook
+    {
+        QPointer<QObject> owner;
+        std::function<void()> pause;
+    };
+
+    QCoro::Task<> runClock(quint64 generation);
+    void _rollDay(const QString &day);
+    void _lock(LockKind kind);
+    void _unlock();
+    void _maybeSave();
+    void _save();
+
+    AppSettings &m_settings;
+    KidLock &m_kidLock;
+    QPointer<Navigator> m_navigator;
+    quint64 m_clockGeneration = 0; // a new value stops the running clock
+    bool m_localPlaying = false;
+    bool m_castPlaying = false;
+    QList<PauseHook> m_pauseHooks;
+    std::function<void()> m_castStop;
+    int m_continuousSec = 0;
+    int m_todaySec = 0;
+    int m_idleSec = 0;
+    QString m_day;
+    bool m_dailyUnlocked = false;
+    std::optional<LockKind> m_lockKind;
+    int m_restLeftSec = 0;
+    bool m_dirty = false;
+    int m_ticksSinceSave = 0;
+    QPointer<QQuickItem> m_lockRoute;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "WindowControl.h"
+
+#include <QPointer>
+#include <QWindow>
+
+// Window control over a Qt window; the same on every desktop platform.
+class QuickWindowControl : public WindowControl
+{
+    Q_OBJECT
+
+public:
+    explicit QuickWindowControl(QWindow *window, QObject *parent = nullptr);
+
+    void setCloseHandler(CloseHandler handler) override { m_closeHandler = std::move(handler); }
+    void prepareToShow() override;
+    void showAndFocus() override;
+
+    void minimize() override;
+    bool isMaximized() const override;
+    void maximize() override;
+    void restore() override;
+    void requestClose() override;
+    bool startDrag() override;
+    bool isFullScreen() const override;
+    void setFullScreen(bool on) override;
+    void setPreventClose(bool on) override { m_preventClose = on; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<QWindow> m_window;
+    CloseHandler m_closeHandler;
+    bool m_preventClose = false;
+    Qt::WindowStates m_stateBeforeFullScreen = Qt::WindowNoState;
+};

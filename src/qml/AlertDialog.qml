@@ -1,0 +1,110 @@
+import QtQuick
+import QtQuick.Controls
+import Quillo
+
+// A centred modal alert: title, optional message, optional content, then a
+// cancel and a confirm action side by side. Opened through
+// Navigator.openDialog, which hands over `reply`; whatever closes the alert
+// without an answer dismisses the reply.
+Popup {
+    id: alert
+
+    property DialogReply reply
+    property string title
+    property string message
+    property string cancelText: "取消"
+    property string confirmText: "确定"
+    property bool destructive: false
+    property bool dismissOnOutsideTap: false
+    default property alias content: extra.data
+    signal confirmClicked
+    signal cancelClicked
+
+    anchors.centerIn: parent
+    width: 290
+    modal: true
+    focus: true
+    padding: 0
+    closePolicy: dismissOnOutsideTap ? Popup.CloseOnEscape | Popup.CloseOnPressOutside : Popup.CloseOnEscape
+    Overlay.modal: Rectangle {
+        color: "#66000000"
+    }
+    background: Rectangle {
+        radius: 14
+        color: "#F7F7F9"
+    }
+
+    onClosed: if (reply) reply.dismiss()
+
+    contentItem: Column {
+        Accessible.role: Accessible.Dialog
+        Accessible.name: alert.title
+
+        Column {
+            width: parent.width
+            topPadding: 20
+            bottomPadding: 16
+            leftPadding: 16
+            rightPadding: 16
+            spacing: 6
+
+            Text {
+                width: parent.width - 32
+                text: alert.title
+                font.pixelSize: 17
+                font.bold: true
+                color: Theme.label
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            Text {
+                width: parent.width - 32
+                visible: alert.message !== ""
+                text: alert.message
+                font.pixelSize: 13
+                color: Theme.label
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Column {
+                id: extra
+                width: parent.width - 32
+                topPadding: children.length > 0 ? 10 : 0
+            }
+        }
+
+        Rectangle {
+            width: parent.width
+            height: 0.5
+            color: Theme.separator
+        }
+        Row {
+            width: parent.width
+            height: 44
+
+            AlertButton {
+                width: (parent.width - 0.5) / 2
+                height: parent.height
+                text: alert.cancelText
+                onClicked: alert.cancelClicked()
+            }
+            Rectangle {
+                width: 0.5
+                height: parent.height
+                color: Theme.separator
+            }
+            AlertButton {
+                width: (parent.width - 0.5) / 2
+                height: parent.height
+                text: alert.confirmText
+                emphasized: true
+                textColor: alert.destructive ? Theme.destructive : Theme.accent
+                onClicked: alert.confirmClicked()
+            }
+        }
+    }
+}

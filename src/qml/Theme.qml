@@ -1,0 +1,15 @@
+pragma Singleton
+import QtQuick
+
+// Light only: the system's dark mode is not followed.
+QtObject {
+    readonly property color accent: "#007AFF"
+    readonly property color background: "#F2F2F7"
+    readonly property color card: "#FFFFFF"
+    readonly property color label: "#000000"
+    readonly property color secondaryLabel: "#8A8A8E"
+    readonly property color separator: "#D1D1D6"
+    readonly property color dotInactive: "#D1D1D6"
+    readonly property color destructive: "#FF3B30"
+    readonly property string fontFamily: "Noto Sans CJK SC"
+}

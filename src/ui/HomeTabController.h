@@ -1,0 +1,76 @@
+#pragma once
+
+#include "VideoListModel.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+class AppError;
+class Library;
+
+// The child's grid: the catalogue narrowed by a folder chip, refreshed on
+// demand, with guidance while the parent has no keyword folders.
+class HomeTabController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(Content content READ content NOTIFY changed)
+    Q_PROPERTY(int selected READ selected NOTIFY changed)
+    Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
+    Q_PROPERTY(bool pulling READ pulling NOTIFY changed)
+    Q_PROPERTY(QString error READ error NOTIFY changed)
+    Q_PROPERTY(QStringList chipLabels READ chipLabels NOTIFY changed)
+    Q_PROPERTY(QString noFoldersText READ noFoldersText NOTIFY changed)
+    Q_PROPERTY(bool trialMode READ trialMode NOTIFY changed)
+    Q_PROPERTY(VideoListModel *videos READ videos CONSTANT)
+
+public:
+    enum class Content { Loading, Error, NoFolders, NoVideos, Grid };
+    Q_ENUM(Content)
+
+    explicit HomeTabController(QObject *parent = nullptr);
+    HomeTabController(Library &library, QObject *parent = nullptr);
+
+    Content content() const;
+    int selected() const { return m_selected; }
+    bool refreshing() const { return m_refreshing; }
+    bool pulling() const { return m_pulling; }
+    QString error() const { return m_error.value_or(QString()); }
+    // One label per folder; empty when there is at most one folder (no chip row).
+    QStringList chipLabels() const;
+    QString noFoldersText() const;
+    bool trialMode() const;
+    VideoListModel *videos() { return &m_videos; }
+
+    Q_INVOKABLE void reload() { _reload(); }
+    // The pull-to-refresh gesture: a reload that shows its indicator for at least 700 ms.
+    Q_INVOKABLE void pull() { _pull(); }
+    Q_INVOKABLE void selectFolder(int index) { _selectFolder(index); }
+    Q_INVOKABLE void startTrial() { _setTrial(true); }
+    Q_INVOKABLE void exitTrial() { _setTrial(false); }
+
+    QCoro::Task<> _reload();
+    QCoro::Task<> _pull();
+    QCoro::Task<> _selectFolder(int index);
+    QCoro::Task<> _setTrial(bool on);
+
+    static QString _chipLabel(const QString &title, const QStringList &keywords);
+    static QString _errText(const AppError &error);
+
+signals:
+    void changed();
+
+private:
+    QCoro::Task<> _loadSelection();
+    void showDisplayed();
+
+    Library &m_library;
+    VideoListModel m_videos;
+    int m_selected = -1;
+    bool m_loading = true;
+    bool m_refreshing = false;
+    bool m_pulling = false;
+    std::optional<QString> m_error;
+};

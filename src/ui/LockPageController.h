@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+class ScreenTime;
+
+// What the lock page shows, read from screen time at every change: the
+// daily texts for a daily lock, the rest texts and countdown otherwise.
+class LockPageController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(ScreenTime *screenTime READ screenTime WRITE setScreenTime NOTIFY changed)
+    Q_PROPERTY(bool daily READ isDaily NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString message READ message NOTIFY changed)
+    Q_PROPERTY(QString countdown READ countdown NOTIFY changed)
+
+public:
+    using QObject::QObject;
+
+    ScreenTime *screenTime() const { return m_screenTime; }
+    void setScreenTime(ScreenTime *screenTime);
+
+    bool isDaily() const;
+    QString title() const;
+    QString message() const;
+    QString countdown() const;
+
+    // Asks for the parent's PIN on behalf of this page.
+    Q_INVOKABLE void parentUnlock();
+
+    // m:ss, minutes without leading zeros (600 → "10:00", 9 → "0:09").
+    static QString formatCountdown(int seconds);
+
+signals:
+    void changed();
+
+private:
+    QPointer<ScreenTime> m_screenTime;
+};

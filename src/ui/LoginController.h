@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class BiliClient;
+
+// The QR login: fetches a code as soon as the page opens, polls it every two
+// seconds and reports a confirmed login.
+class LoginController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString qrUrl READ qrUrl NOTIFY changed)
+    Q_PROPERTY(QString status READ status NOTIFY changed)
+    Q_PROPERTY(bool retry READ retry NOTIFY changed)
+
+public:
+    explicit LoginController(QObject *parent = nullptr);
+    LoginController(BiliClient &client, QObject *parent = nullptr);
+    ~LoginController() override;
+
+    QString qrUrl() const { return m_qrUrl; }
+    QString status() const { return m_status; }
+    bool retry() const { return m_retry; }
+
+    // A tap on the code square: fetches a new code only when the old one is stale.
+    Q_INVOKABLE void tapCode()
+    {
+        if (m_retry)
+            _refresh();
+    }
+    QCoro::Task<> _refresh();
+    QCoro::Task<> _poll();
+
+signals:
+    void changed();
+    void loggedIn();
+
+private:
+    QCoro::Task<> pollEveryTwoSeconds(int generation);
+    void stopPolling() { ++m_generation; }
+
+    BiliClient &m_client;
+    QString m_qrUrl;
+    QString m_qrKey;
+    QString m_status;
+    bool m_retry = false;
+    int m_generation = 0; // a new value stops the running poll loop
+};

@@ -1,0 +1,55 @@
+#include "RootController.h"
+
+#include "base/AppError.h"
+#include "base/Logging.h"
+#include "service/BiliClient.h"
+#include "settings/AppSettings.h"
+
+#include <QPointer>
+#include <QTimer>
+
+RootController::RootController(QObject *parent) : RootController(BiliClient::i(), parent)
+{
+    // Created by the gate's QML: start once the object is fully set up.
+    QTimer::singleShot(0, this, [this] { bootstrap(); });
+}
+
+RootController::RootController(BiliClient &client, QObject *parent) : QObject(parent), m_client(client)
+{
+}
+
+QCoro::Task<> RootController::bootstrap()
+{
+    // The gate may go away while this runs; the client does not.
+    QPointer<RootController> self(this);
+    BiliClient &client = m_client;
+    bool loggedIn = false;
+    try {
+        AppSettings::i().load();
+        co_await client.init();
+        loggedIn = co_await client.checkLogin();
+    } catch (const std::exception &error) {
+        // Any failure leads to the login page; the stored cookies stay for the next start.
+        qCDebug(lcService) << "login check failed:" << error.what();
+    }
+    if (self)
+        setState(loggedIn ? State::LoggedIn : State::LoggedOut);
+}
+
+void RootController::onLoggedIn()
+{
+    setState(State::LoggedIn);
+}
+
+void RootController::onLogout()
+{
+    setState(State::LoggedOut);
+}
+
+void RootController::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "VideoListModel.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class Library;
+
+// Title search over the curated catalogue only, loaded once per opening.
+class SearchController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(QString message READ message NOTIFY changed)
+    Q_PROPERTY(VideoListModel *results READ results CONSTANT)
+
+public:
+    explicit SearchController(QObject *parent = nullptr);
+    SearchController(Library &library, QObject *parent = nullptr);
+
+    QString query() const { return m_query; }
+    void setQuery(const QString &query);
+    bool loading() const { return !m_loaded && !m_error; }
+    // The centred text in place of results; empty while results are shown.
+    QString message() const;
+    VideoListModel *results() { return &m_results; }
+
+    QCoro::Task<> _load();
+
+signals:
+    void queryChanged();
+    void changed();
+
+private:
+    void match();
+
+    Library &m_library;
+    QString m_query;
+    bool m_loaded = false;
+    std::optional<QString> m_error;
+    QList<VideoItem> m_all;
+    QStringList m_lowerTitles; // lower-cased once, so a keystroke only compares
+    VideoListModel m_results;
+};

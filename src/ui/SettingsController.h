@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+
+class AppSettings;
+class BiliClient;
+class KidLock;
+class Library;
+class Navigator;
+
+// The settings page: the account, the parent's pages behind the PIN, the kid
+// lock switch, the guide and the logout.
+class SettingsController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // The page that a completed logout closes.
+    Q_PROPERTY(QQuickItem *page READ page WRITE setPage NOTIFY changed)
+    Q_PROPERTY(QString accountName READ accountName NOTIFY changed)
+    Q_PROPERTY(QString limitsSummary READ limitsSummary NOTIFY changed)
+    Q_PROPERTY(QString keywordsText READ keywordsText NOTIFY changed)
+    Q_PROPERTY(bool kidLocked READ kidLocked NOTIFY changed)
+    Q_PROPERTY(QString kidLockTitle READ kidLockTitle NOTIFY changed)
+
+public:
+    struct Services
+    {
+        BiliClient &client;
+        AppSettings &settings;
+        Library &library;
+        KidLock &kidLock;
+        Navigator &navigator;
+        // Ends the service session; the account's own logout unless replaced.
+        std::function<QCoro::Task<>()> signOut;
+    };
+
+    explicit SettingsController(QObject *parent = nullptr);
+    explicit SettingsController(Services services, QObject *parent = nullptr);
+
+    QQuickItem *page() const { return m_page; }
+    void setPage(QQuickItem *page);
+
+    QString accountName() const;
+    QString limitsSummary() const;
+    QString keywordsText() const;
+    bool kidLocked() const;
+    QString kidLockTitle() const;
+
+    Q_INVOKABLE void openTimeLimit() { openBehindPin(QStringLiteral("TimeLimitPage")); }
+    Q_INVOKABLE void openKeywords() { openBehindPin(QStringLiteral("KeywordsPage")); }
+    Q_INVOKABLE void toggleKidLock() { _toggleKidLock(); }
+    Q_INVOKABLE void openGuide() { emit guideRequested(); }
+    Q_INVOKABLE void logout() { _logout(); }
+
+    QCoro::Task<> openBehindPin(QString page);
+    QCoro::Task<> _toggleKidLock();
+    QCoro::Task<> _logout();
+
+    // "未开启", or the active limits joined by a full-width comma.
+    static QString limitsSummary(int restAfterMin, int dailyLimitMin);
+
+signals:
+    void changed();
+    // The usage guide should open; the guide page connects here when it exists.
+    void guideRequested();
+    // The account is logged out and the page closed: the root gate takes over.
+    void loggedOut();
+
+private:
+    Services m_services;
+    QPointer<QQuickItem> m_page;
+};

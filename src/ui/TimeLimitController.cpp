@@ -1,0 +1,86 @@
+#include "TimeLimitController.h"
+
+#include "app/Navigator.h"
+#include "parental/ScreenTime.h"
+#include "settings/AppSettings.h"
+
+const TimeLimitController::LimitRow TimeLimitController::restAfterRow{
+    QStringLiteral("连看多久必须休息"), {0, 15, 20, 30, 45, 60}, &AppSettings::restAfterMin, &AppSettings::setRestAfterMin};
+// A break cannot be switched off.
+const TimeLimitController::LimitRow TimeLimitController::restRow{
+    QStringLiteral("每次休息时长"), {5, 10, 15, 20, 30}, &AppSettings::restMin, &AppSettings::setRestMin};
+const TimeLimitController::LimitRow TimeLimitController::dailyLimitRow{
+    QStringLiteral("每日观看上限"), {0, 30, 60, 90, 120, 180}, &AppSettings::dailyLimitMin, &AppSettings::setDailyLimitMin};
+
+TimeLimitController::TimeLimitController(QObject *parent)
+    : TimeLimitController(AppSettings::i(), ScreenTime::i(), Navigator::i(), parent)
+{
+}
+
+TimeLimitController::TimeLimitController(AppSettings &settings, ScreenTime &screenTime, Navigator &navigator,
+                                         QObject *parent)
+    : QObject(parent), m_settings(settings), m_screenTime(screenTime), m_navigator(navigator)
+{
+    connect(&settings, &AppSettings::changed, this, &TimeLimitController::changed);
+    connect(&screenTime, &ScreenTime::changed, this, &TimeLimitController::todayChanged);
+}
+
+QString TimeLimitController::today() const
+{
+    return _fmtToday(m_screenTime.todaySec());
+}
+
+QString TimeLimitController::restAfter() const
+{
+    return _label(m_settings.restAfterMin());
+}
+
+QString TimeLimitController::rest() const
+{
+    return _label(m_settings.restMin());
+}
+
+QString TimeLimitController::dailyLimit() const
+{
+    return _label(m_settings.dailyLimitMin());
+}
+
+QCoro::Task<> TimeLimitController::_pick(LimitRow row)
+{
+    AppSettings &settings = m_settings;
+    const int current = (settings.*row.read)();
+    QStringList actions;
+    int currentIndex = -1;
+    for (int option : row.options) {
+        if (option == current) {
+            currentIndex = int(actions.size());
+            actions.append(_label(option) + QStringLiteral(" ✓"));
+        } else {
+            actions.append(_label(option));
+        }
+    }
+    QVariantMap sheet;
+    sheet.insert(QStringLiteral("title"), row.title);
+    sheet.insert(QStringLiteral("actions"), actions);
+    sheet.insert(QStringLiteral("defaultIndex"), currentIndex);
+    const std::optional<QVariant> chosen = co_await m_navigator.openDialog(QStringLiteral("ActionSheet"), sheet);
+    if (!chosen)
+        co_return;
+    const int index = chosen->toInt();
+    // The rows follow the settings' change signal, so nothing else to refresh.
+    if (index >= 0 && index < row.options.size())
+        (settings.*row.store)(row.options.at(index));
+}
+
+QString TimeLimitController::_label(int minutes)
+{
+    return minutes == 0 ? QStringLiteral("关闭") : QStringLiteral("%1 分钟").arg(minutes);
+}
+
+QString TimeLimitController::_fmtToday(int seconds)
+{
+    const int minutes = seconds / 60;
+    if (minutes < 60)
+        return QStringLiteral("%1 分钟").arg(minutes);
+    return QStringLiteral("%1 小时 %2 分钟").arg(minutes / 60).arg(minutes % 60);
+}

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Runs one journey against quillo-demo in a real window, driven through the
+# accessibility tree: a private session bus, the AT-SPI bus, then the app.
+# usage: run-journey.sh DEMO_BINARY JOURNEY.py OUTPUT_DIR
+set -euo pipefail
+demo=$1 journey=$2 out=$3
+mkdir -p "$out"
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    [ -n "${DBUS_SESSION_BUS_PID:-}" ] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+eval "$(dbus-launch --sh-syntax)"
+/usr/libexec/at-spi-bus-launcher --launch-immediately &
+pids+=($!)
+sleep 0.5
+
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
+"$demo" --profile "$work/profile" > "$out/demo.log" 2>&1 &
+pids+=($!)
+
+# Debian's own python, which has pyatspi.
+/usr/bin/python3 "$journey" "$out"

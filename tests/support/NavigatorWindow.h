@@ -1,0 +1,125 @@
+#pragma once
+
+#include "app/DialogReply.h"
+#include "app/Navigator.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <memory>
+
+// A window with a page stack like the application's, driven by its own
+// Navigator, so that pages and dialogs are real QML objects. The test plays
+// the parent at the dialogs. Needs the application's QML module linked in.
+// The window is never shown: nothing needs drawing, and the software scene
+// graph would keep drawn images' textures past the window's end.
+class NavigatorWindow
+{
+public:
+    NavigatorWindow()
+    {
+        QQmlComponent component(&m_engine);
+        // Placed beside the module's files, so that they resolve as in the application.
+        component.setData(R"(
+            import QtQuick
+            import QtQuick.Controls
+            Window {
+                width: 800
+                height: 600
+                StackView {
+                    objectName: "stack"
+                    anchors.fill: parent
+                    focus: true
+                    initialItem: Item {}
+                    function pushPage(url, properties) { return push(url, properties) }
+                    function removePage(page) {
+                        if (page.StackView.index > 0)
+                            pop(get(page.StackView.index - 1))
+                    }
+                    function pushBlank() { return push(blank) }
+                    // The back action that ordinary pages give the user.
+                    Keys.onEscapePressed: if (depth > 1) pop()
+                    Component {
+                        id: blank
+                        Item {}
+                    }
+                }
+            })",
+                          QUrl(QStringLiteral("qrc:/Quillo/NavigatorWindow.qml")));
+        m_window.reset(qobject_cast<QQuickWindow *>(component.create()));
+        if (!m_window)
+            qFatal("%s", qPrintable(component.errorString()));
+        stack = m_window->findChild<QQuickItem *>(QStringLiteral("stack"));
+        navigator.attach(stack);
+    }
+
+    QQuickWindow *window() const { return m_window.get(); }
+    QQuickItem *topPage() const { return stack->property("currentItem").value<QQuickItem *>(); }
+    // An empty page to stand for whichever page an operation starts from.
+    QQuickItem *pushBlankPage()
+    {
+        QVariant page;
+        QMetaObject::invokeMethod(stack, "pushBlank", Q_RETURN_ARG(QVariant, page));
+        return page.value<QQuickItem *>();
+    }
+
+    // The dialogs that wait for an answer, oldest first.
+    QList<QObject *> openDialogs() const
+    {
+        QList<QObject *> open;
+        for (QObject *child : stack->children()) {
+            auto *reply = child->property("reply").value<DialogReply *>();
+            if (reply && !reply->isDone())
+                open.append(child);
+        }
+        return open;
+    }
+    // Waits for a dialog to wait for an answer; nullptr if none came.
+    QObject *dialog() const
+    {
+        if (!QTest::qWaitFor([this] { return !openDialogs().isEmpty(); }, 5000))
+            return nullptr;
+        return openDialogs().value(0);
+    }
+
+    // Types into the text dialog and confirms; false when no dialog came.
+    bool type(const QString &text)
+    {
+        QObject *prompt = dialog();
+        if (!prompt)
+            return false;
+        titles << prompt->property("title").toString();
+        prompt->setProperty("text", text);
+        return QMetaObject::invokeMethod(prompt, "confirm");
+    }
+    bool cancel() { return call("cancel"); }
+    bool confirm() { return call("confirm"); }
+    bool choose(int index)
+    {
+        QObject *sheet = dialog();
+        if (!sheet)
+            return false;
+        titles << sheet->property("title").toString();
+        return QMetaObject::invokeMethod(sheet, "choose", Q_ARG(QVariant, index));
+    }
+
+    // The titles of the dialogs answered so far.
+    QStringList titles;
+    Navigator navigator;
+    QQuickItem *stack = nullptr;
+
+private:
+    bool call(const char *method)
+    {
+        QObject *open = dialog();
+        if (!open)
+            return false;
+        titles << open->property("title").toString();
+        return QMetaObject::invokeMethod(open, method);
+    }
+
+    QQmlEngine m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+};

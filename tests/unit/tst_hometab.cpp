@@ -1,0 +1,184 @@
+#include "Await.h"
+#include "FakeClock.h"
+#include "SignedInClient.h"
+#include "SimCatalogue.h"
+#include "library/Library.h"
+#include "settings/AppSettings.h"
+#include "ui/HomeTabController.h"
+#include "ui/Toasts.h"
+
+#include <QTest>
+
+using Content = HomeTabController::Content;
+
+namespace {
+const QString folderList = QStringLiteral("/x/v3/fav/folder/created/list-all");
+
+QStringList titles(const VideoListModel &model)
+{
+    QStringList result;
+    for (const VideoItem &video : model.videos())
+        result.append(video.title());
+    return result;
+}
+
+// Every message shown while it lives (the fake clock lets notices expire at once).
+struct ToastRecorder
+{
+    QStringList messages;
+    QMetaObject::Connection connection = QObject::connect(&Toasts::i(), &Toasts::noticesChanged, [this] {
+        for (QObject *notice : Toasts::i().notices())
+            messages.append(qobject_cast<ToastNotice *>(notice)->message());
+    });
+    ~ToastRecorder() { QObject::disconnect(connection); }
+};
+} // namespace
+
+// A home tab over a small catalogue of the simulated account.
+struct HomeFixture
+{
+    ServiceFixture service;
+    FakeClock clock;
+    SimCatalogue catalogue{service.sim};
+    std::unique_ptr<BiliClient> client = signedInClient(service);
+    Library library{*client};
+    std::unique_ptr<HomeTabController> home;
+
+    explicit HomeFixture(const QList<SimCatalogue::Folder> &folders)
+    {
+        AppSettings::i().setKidKeywords({"儿童"});
+        AppSettings::i().setTrialMode(false);
+        catalogue.setVideos(SimCatalogue::series("BVa", "小熊", 3) + SimCatalogue::series("BVb", "Panda Song", 2));
+        QList<SimCatalogue::Folder> all = folders;
+        for (const qint64 id : Library::presetFolderIds)
+            all.append({id, QStringLiteral("公开 %1").arg(id), {"BVb1"}, 777});
+        catalogue.setFolders(all);
+    }
+    void open()
+    {
+        home = std::make_unique<HomeTabController>(library);
+        test::await(home->_reload());
+    }
+};
+
+class TestHomeTab : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void chipLabels_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("keywords");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("keyword and space cut") << "儿童 动画" << QStringList{"儿童"} << "动画";
+        QTest::newRow("only the keyword keeps the title") << "儿童" << QStringList{"儿童"} << "儿童";
+        QTest::newRow("first matching keyword in keyword order") << "动画儿童" << QStringList{"儿童", "动画"} << "儿童";
+        QTest::newRow("no keyword matches") << "我的儿童" << QStringList{"儿童"} << "我的儿童";
+    }
+    void chipLabels()
+    {
+        QFETCH(QString, title);
+        QFETCH(QStringList, keywords);
+        QFETCH(QString, label);
+        QCOMPARE(HomeTabController::_chipLabel(title, keywords), label);
+    }
+
+    void contentStates()
+    {
+        {
+            HomeFixture f({{11, "默认收藏夹", {"BVa1"}}});
+            AppSettings::i().setKidKeywords({"儿童", "动画"});
+            f.open();
+            QCOMPARE(f.home->content(), Content::NoFolders);
+            QCOMPARE(f.home->noFoldersText(),
+                     QStringLiteral("没有找到「儿童/动画」开头的收藏夹\n请先在哔哩哔哩里创建并收藏视频"));
+        }
+        {
+            HomeFixture f({{11, "儿童动画", {}}});
+            f.open();
+            QCOMPARE(f.home->content(), Content::NoVideos);
+            QVERIFY(f.home->chipLabels().isEmpty()); // one folder: no chip row
+        }
+        {
+            HomeFixture f({{11, "儿童动画", {"BVa1", "BVa2", "BVa3"}}, {12, "儿童 英语", {"BVb1", "BVa2"}}});
+            f.open();
+            QCOMPARE(f.home->content(), Content::Grid);
+            QCOMPARE(f.home->chipLabels(), (QStringList{"动画", "英语"}));
+            QCOMPARE(titles(*f.home->videos()).size(), 4); // the shared video once
+            test::await(f.home->_selectFolder(1));
+            QCOMPARE(titles(*f.home->videos()), (QStringList{"Panda Song 第1集", "小熊 第2集"}));
+        }
+    }
+
+    void failedRefreshToastOrText()
+    {
+        // Nothing on screen yet: the text replaces the grid, without the prefix.
+        HomeFixture empty({{11, "儿童动画", {"BVa1"}}});
+        empty.service.sim.setAnswer(folderList, {{"code", -352}, {"message", "风控校验失败"}});
+        empty.open();
+        QCOMPARE(empty.home->content(), Content::Error);
+        QCOMPARE(empty.home->error(), QStringLiteral("B站接口错误 -352: 风控校验失败"));
+
+        // Videos on screen: they stay, and a toast tells of the failure.
+        HomeFixture shown({{11, "儿童动画", {"BVa1"}}});
+        shown.open();
+        shown.service.sim.injectFault(folderList, SimFault::RiskControl);
+        ToastRecorder toasts;
+        test::await(shown.home->_reload());
+        QCOMPARE(shown.home->content(), Content::Grid);
+        QVERIFY(toasts.messages.contains("刷新失败：请求被哔哩哔哩拦截了，请过几分钟再刷新"));
+    }
+
+    void selectionFollowsFoldersAcrossRefresh()
+    {
+        HomeFixture f({{11, "儿童动画", {"BVa1"}}, {12, "儿童英语", {"BVb1"}}, {13, "儿童故事", {"BVa3"}}});
+        f.open();
+        test::await(f.home->_selectFolder(2));
+        f.catalogue.setFolders({{13, "儿童故事", {"BVa3"}}, {11, "儿童动画", {"BVa1"}}});
+        test::await(f.home->_reload());
+        QCOMPARE(f.home->selected(), 0); // same folder, new place
+        f.catalogue.setFolders({{11, "儿童动画", {"BVa1"}}, {12, "儿童英语", {"BVb1"}}});
+        test::await(f.home->_reload());
+        QCOMPARE(f.home->selected(), -1); // deleted: back to 全部
+    }
+
+    void overlappingReloadsStartNothing()
+    {
+        HomeFixture f({{11, "儿童动画", {"BVa1"}}});
+        f.open();
+        f.service.sim.clearRequests();
+        auto first = f.home->_reload();
+        auto second = f.home->_reload();
+        QVERIFY(f.home->refreshing());
+        test::await(std::move(second));
+        test::await(std::move(first));
+        QCOMPARE(f.service.sim.requestsTo(folderList).size(), 1);
+    }
+
+    void pullShowsIndicatorAtLeast700ms()
+    {
+        HomeFixture f({{11, "儿童动画", {"BVa1"}}});
+        f.open();
+        f.clock.sleeps.clear();
+        test::await(f.home->_pull());
+        QVERIFY(f.clock.sleeps.contains(std::chrono::milliseconds(700)));
+        QVERIFY(!f.home->pulling());
+    }
+
+    void trialModeShowsPresetFolders()
+    {
+        HomeFixture f({{11, "默认收藏夹", {"BVa1"}}});
+        f.open();
+        QCOMPARE(f.home->content(), Content::NoFolders);
+        test::await(f.home->_setTrial(true));
+        QVERIFY(f.home->trialMode());
+        QCOMPARE(f.library.folders().size(), 3);
+        test::await(f.home->_setTrial(false));
+        QVERIFY(!f.home->trialMode());
+        QCOMPARE(f.home->content(), Content::NoFolders);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHomeTab)
+#include "tst_hometab.moc"

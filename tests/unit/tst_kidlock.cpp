@@ -1,0 +1,250 @@
+#include "Await.h"
+#include "NavigatorWindow.h"
+#include "RecordingWindowControl.h"
+#include "parental/KidLock.h"
+#include "platform/PinHash.h"
+#include "settings/Preferences.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(QuilloPlugin)
+
+namespace {
+const QString setTitle = QStringLiteral("设置家长密码");
+const QString enterTitle = QStringLiteral("输入家长密码");
+const QString cancelled = QStringLiteral("<cancel>");
+const QString pinKey = QStringLiteral("kid_pin");
+} // namespace
+
+// A kid lock over a recording window, its dialogs answered by the test, and a
+// preference store of its own. The window's log also shows the locked state.
+struct KidLockFixture
+{
+    QTemporaryDir prefs;
+    NavigatorWindow screen;
+    RecordingWindowControl window;
+    std::unique_ptr<KidLock> lock;
+    QObject page; // the place the operations start from
+
+    KidLockFixture()
+    {
+        Preferences::useFolder(prefs.path());
+        start();
+    }
+    // A new start of the application on the same store.
+    void start()
+    {
+        Preferences::useFolder(prefs.path());
+        lock = std::make_unique<KidLock>();
+        lock->init(screen.navigator, window);
+        QObject::connect(lock.get(), &KidLock::lockedChanged, lock.get(),
+                         [this] { window.log << (lock->locked() ? "locked" : "unlocked"); });
+    }
+    QVariant stored() const { return Preferences::store().value(pinKey); }
+    void storeDigestOf(const QByteArray &pin)
+    {
+        Preferences::store().setValue(pinKey, test::await(PinHash::digest(pin)));
+    }
+    // Plays the parent: types each answer, or cancels, into the next dialog.
+    void answer(const QStringList &answers)
+    {
+        for (const QString &text : answers)
+            QVERIFY(text == cancelled ? screen.cancel() : screen.type(text));
+    }
+    bool run(QCoro::Task<bool> operation, const QStringList &answers)
+    {
+        answer(answers);
+        return test::await(std::move(operation));
+    }
+    void turnOnWithStoredPin(const QByteArray &pin)
+    {
+        storeDigestOf(pin);
+        QVERIFY(run(lock->enable(&page), {}));
+        window.log.clear();
+    }
+};
+
+class TestKidLock : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pinEntry_data()
+    {
+        QTest::addColumn<QString>("storedBefore"); // "" for none, "$digest:PIN" for a digest of PIN
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<bool>("verified");
+        QTest::addColumn<QString>("storedAfter"); // "none", "unchanged", or "digest:PIN"
+
+        QTest::newRow("first use: set, then enter")
+            << "" << QStringList{"2468", "2468"} << QStringList{setTitle, enterTitle} << true << "digest:2468";
+        QTest::newRow("three characters are refused at once")
+            << "" << QStringList{"246"} << QStringList{setTitle} << false << "none";
+        QTest::newRow("four letters are a PIN like any other")
+            << "" << QStringList{"abcd", "abcd"} << QStringList{setTitle, enterTitle} << true << "digest:abcd";
+        QTest::newRow("setting cancelled") << "" << QStringList{cancelled} << QStringList{setTitle} << false << "none";
+        QTest::newRow("right PIN") << "$digest:2468" << QStringList{"2468"} << QStringList{enterTitle} << true
+                                   << "unchanged";
+        QTest::newRow("wrong PIN") << "$digest:2468" << QStringList{"1357"} << QStringList{enterTitle} << false
+                                   << "unchanged";
+        QTest::newRow("entry cancelled") << "$digest:2468" << QStringList{cancelled} << QStringList{enterTitle}
+                                         << false << "unchanged";
+        QTest::newRow("PIN typed with a space is not trimmed")
+            << "$digest:2468" << QStringList{"2468 "} << QStringList{enterTitle} << false << "unchanged";
+        QTest::newRow("plain legacy PIN accepted and replaced by its digest")
+            << "2468" << QStringList{"2468"} << QStringList{enterTitle} << true << "digest:2468";
+        QTest::newRow("plain legacy PIN, wrong entry keeps it")
+            << "2468" << QStringList{"1357"} << QStringList{enterTitle} << false << "unchanged";
+    }
+    void pinEntry()
+    {
+        QFETCH(QString, storedBefore);
+        QFETCH(QStringList, answers);
+        QFETCH(QStringList, titles);
+        QFETCH(bool, verified);
+        QFETCH(QString, storedAfter);
+
+        KidLockFixture f;
+        if (storedBefore.startsWith("$digest:"))
+            f.storeDigestOf(storedBefore.mid(8).toUtf8());
+        else if (!storedBefore.isEmpty())
+            Preferences::store().setValue(pinKey, storedBefore);
+        const QVariant before = f.stored();
+
+        QCOMPARE(f.run(f.lock->verifyParent(&f.page), answers), verified);
+        QCOMPARE(f.screen.titles, titles);
+        QVERIFY(f.screen.openDialogs().isEmpty());
+        QVERIFY(f.window.log.isEmpty());
+
+        f.start(); // what was stored must hold for the next start
+        if (storedAfter == "none") {
+            QVERIFY(!f.stored().isValid());
+        } else if (storedAfter == "unchanged") {
+            QCOMPARE(f.stored(), before);
+        } else {
+            const QString pin = storedAfter.mid(7);
+            const QString digest = f.stored().toString();
+            QVERIFY2(digest.startsWith("$argon2id$"), qPrintable(digest));
+            QVERIFY(!digest.contains(pin));
+            QVERIFY(test::await(PinHash::matches(digest, pin.toUtf8())));
+            // The next check goes against the digest and asks only for the PIN.
+            f.screen.titles.clear();
+            QVERIFY(f.run(f.lock->verifyParent(&f.page), {pin}));
+            QCOMPARE(f.screen.titles, QStringList{enterTitle});
+        }
+    }
+
+    void pinDialogsAskForASecretNumber()
+    {
+        KidLockFixture f;
+        auto check = f.lock->verifyParent(&f.page);
+        QObject *dialog = f.screen.dialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->property("title").toString(), setTitle);
+        QCOMPARE(dialog->property("message").toString(), QStringLiteral("首次使用请设置密码（至少 4 位数字）"));
+        QCOMPARE(dialog->property("confirmText").toString(), QStringLiteral("确定"));
+        QCOMPARE(dialog->property("cancelText").toString(), QStringLiteral("取消"));
+        QVERIFY(dialog->property("secret").toBool());
+        QVERIFY(dialog->property("numeric").toBool());
+        QVERIFY(dialog->property("dismissOnOutsideTap").toBool());
+        QVERIFY(f.screen.type("2468"));
+
+        QObject *second = f.screen.dialog();
+        QVERIFY(second && second != dialog);
+        QCOMPARE(second->property("message").toString(), QString());
+        QVERIFY(second->property("secret").toBool());
+        QVERIFY(f.screen.type("2468"));
+        QVERIFY(test::await(std::move(check)));
+    }
+
+    void aGoneContextShowsNoDialog()
+    {
+        KidLockFixture f;
+        auto page = std::make_unique<QObject>();
+        auto check = f.lock->verifyParent(page.get());
+        QVERIFY(f.screen.type("2468")); // the new PIN is set...
+        page.reset();                    // ...and the page goes away meanwhile
+        QVERIFY(!test::await(std::move(check)));
+        QVERIFY(f.screen.openDialogs().isEmpty());
+        QVERIFY(f.stored().isValid());
+    }
+
+    void enableAndDisable_data()
+    {
+        QTest::addColumn<bool>("startLocked");
+        QTest::addColumn<bool>("pinStored");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QStringList>("windowLog");
+
+        const QStringList on{"full screen on", "prevent close on", "locked"};
+        const QStringList off{"full screen off", "prevent close off", "unlocked"};
+        QTest::newRow("first enable sets the PIN, no second dialog") << false << false << QStringList{"2468"} << true << on;
+        QTest::newRow("first enable with a short PIN leaves it off") << false << false << QStringList{"246"} << false
+                                                                     << QStringList{};
+        QTest::newRow("enable with a PIN asks nothing") << false << true << QStringList{} << true << on;
+        QTest::newRow("disable with the right PIN") << true << true << QStringList{"2468"} << true << off;
+        QTest::newRow("disable with a wrong PIN") << true << true << QStringList{"1357"} << false << QStringList{};
+        QTest::newRow("disable cancelled") << true << true << QStringList{cancelled} << false << QStringList{};
+    }
+    void enableAndDisable()
+    {
+        QFETCH(bool, startLocked);
+        QFETCH(bool, pinStored);
+        QFETCH(QStringList, answers);
+        QFETCH(bool, result);
+        QFETCH(QStringList, windowLog);
+
+        KidLockFixture f;
+        if (startLocked)
+            f.turnOnWithStoredPin("2468");
+        else if (pinStored)
+            f.storeDigestOf("2468");
+        auto operation = startLocked ? f.lock->disable(&f.page) : f.lock->enable(&f.page);
+        QCOMPARE(f.run(std::move(operation), answers), result);
+        QCOMPARE(f.window.log, windowLog);
+        QCOMPARE(f.lock->locked(), startLocked != result);
+        QCOMPARE(f.window.isFullScreen(), f.lock->locked());
+        QCOMPARE(f.window.preventsClose(), f.lock->locked());
+    }
+
+    void closeWhileLocked_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("right PIN closes") << "2468" << true;
+        QTest::newRow("wrong PIN stays") << "1357" << false;
+        QTest::newRow("cancel stays") << cancelled << false;
+    }
+    void closeWhileLocked()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, closes);
+
+        KidLockFixture f;
+        f.turnOnWithStoredPin("2468");
+        f.window.systemClose();
+        f.window.systemClose(); // asked twice: still one dialog
+        QVERIFY(f.screen.dialog());
+        QCOMPARE(f.screen.openDialogs().size(), 1);
+        f.answer({answer});
+        QCOMPARE(f.screen.titles, QStringList{enterTitle});
+
+        if (!closes) {
+            // Once that attempt is over, the next close request asks again.
+            QTRY_VERIFY((f.window.systemClose(), f.screen.openDialogs().size() == 1));
+            QVERIFY(f.window.log.isEmpty());
+            QVERIFY(f.lock->locked() && !f.window.closed);
+            QVERIFY(f.screen.type("2468"));
+        }
+        QTRY_VERIFY(f.window.closed);
+        QCOMPARE(f.window.log, (QStringList{"full screen off", "prevent close off", "unlocked", "request close"}));
+    }
+};
+
+QTEST_MAIN(TestKidLock)
+#include "tst_kidlock.moc"

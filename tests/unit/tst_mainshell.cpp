@@ -1,0 +1,73 @@
+#include "ServiceFixture.h"
+#include "ui/MainShellController.h"
+
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(QuilloPlugin)
+
+class TestMainShell : public QObject
+{
+    Q_OBJECT
+
+    // The tabs load the catalogue as they appear: from the simulated service only.
+    ServiceFixture m_service;
+
+private slots:
+    void initTestCase() { BiliClient::useEndpoints(ServiceEndpoints::at(m_service.sim.baseUrl())); }
+    void cleanupTestCase() { QTest::qWait(300); } // let the tabs' requests finish
+
+    void searchStartsEmptyAndKeepsTheTab()
+    {
+        MainShellController shell;
+        shell.selectTab(1);
+        shell.openSearch();
+        shell.setQuery("abc");
+        shell._closeSearch();
+        QCOMPARE(shell.searching(), false);
+        QCOMPARE(shell.query(), QString());
+        QCOMPARE(shell.tab(), 1);
+        shell.openSearch();
+        QCOMPARE(shell.query(), QString());
+    }
+
+    // The real screen: tabs live side by side, and are built afresh after a search.
+    void tabsSurviveSwitchingButNotSearching()
+    {
+        QQmlEngine engine;
+        QQmlComponent component(&engine, QUrl("qrc:/Quillo/MainShell.qml"));
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *state = root->findChild<MainShellController *>();
+        QVERIFY(state);
+
+        QPointer<QQuickItem> home = root->findChild<QQuickItem *>("homeTab");
+        QPointer<QQuickItem> history = root->findChild<QQuickItem *>("historyTab");
+        QVERIFY(home && history);
+        QVERIFY(home->isVisible() && !history->isVisible());
+
+        state->selectTab(1);
+        QVERIFY(!home->isVisible() && history->isVisible());
+        state->selectTab(0);
+        QCOMPARE(root->findChild<QQuickItem *>("homeTab"), home.data());
+
+        state->selectTab(1);
+        state->openSearch();
+        QTRY_VERIFY(!home && !history); // discarded while searching
+        state->setQuery("小猪");
+        auto *search = root->findChild<QQuickItem *>("search");
+        QCOMPARE(search->property("item").value<QQuickItem *>()->property("query").toString(), QStringLiteral("小猪"));
+
+        state->_closeSearch();
+        auto *freshHistory = root->findChild<QQuickItem *>("historyTab");
+        QVERIFY(freshHistory && freshHistory->isVisible());
+        QVERIFY(!root->findChild<QQuickItem *>("homeTab")->isVisible());
+    }
+};
+
+QTEST_MAIN(TestMainShell)
+#include "tst_mainshell.moc"

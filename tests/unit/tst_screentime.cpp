@@ -1,0 +1,410 @@
+#include "Await.h"
+#include "FakeClock.h"
+#include "NavigatorWindow.h"
+#include "RecordingWindowControl.h"
+#include "parental/KidLock.h"
+#include "parental/ScreenTime.h"
+#include "platform/PinHash.h"
+#include "settings/AppSettings.h"
+#include "settings/Preferences.h"
+#include "ui/LockPageController.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(QuilloPlugin)
+
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(std::optional<LockKind>)
+
+namespace {
+const QDateTime morning(QDate(2026, 3, 7), QTime(10, 0));
+} // namespace
+
+// A stand-in for a player page or the cast session: it plays until paused or stopped.
+struct PlayerDouble : QObject
+{
+    bool playing = true;
+    int pauses = 0;
+    void pause()
+    {
+        playing = false;
+        ++pauses;
+    }
+};
+
+// Screen time with settings, a kid lock and a preference store of its own,
+// stepped second by second by the test from a fixed local time.
+struct ScreenTimeFixture
+{
+    QTemporaryDir prefs;
+    FakeClock clock{FakeClock::Mode::Manual};
+    AppSettings settings;
+    NavigatorWindow screen;
+    RecordingWindowControl window;
+    KidLock kidLock;
+    std::unique_ptr<ScreenTime> screenTime;
+    QDateTime now = morning;
+
+    explicit ScreenTimeFixture(int restAfterMin = 30, int restMin = 10, int dailyLimitMin = 0)
+    {
+        Preferences::useFolder(prefs.path());
+        settings.setRestAfterMin(restAfterMin);
+        settings.setRestMin(restMin);
+        settings.setDailyLimitMin(dailyLimitMin);
+        kidLock.init(screen.navigator, window);
+        Preferences::store().setValue("kid_pin", test::await(PinHash::digest("2468")));
+        clock.set(now);
+    }
+    // A start of the application at the fixture's time, on the stored counters.
+    void start()
+    {
+        Preferences::useFolder(prefs.path());
+        screenTime = std::make_unique<ScreenTime>(settings, kidLock);
+        screenTime->init(screen.navigator);
+    }
+    void storeToday(int seconds, bool unlocked = false)
+    {
+        Preferences::store().setValue("st_day", ScreenTime::_fmtDay(now));
+        Preferences::store().setValue("st_today_sec", seconds);
+        Preferences::store().setValue("st_daily_unlocked", unlocked);
+    }
+    void tick()
+    {
+        screenTime->tick(now);
+        now = now.addSecs(1);
+    }
+    // Plays for `seconds` ticks, or until a lock starts; returns the ticks run.
+    int watch(int seconds)
+    {
+        screenTime->setLocalPlaying(true);
+        for (int second = 1; second <= seconds; ++second) {
+            tick();
+            if (screenTime->lockKind())
+                return second;
+        }
+        return seconds;
+    }
+    void pause(int seconds)
+    {
+        screenTime->setLocalPlaying(false);
+        for (int second = 0; second < seconds; ++second)
+            tick();
+    }
+    QVariant stored(const char *key) const { return Preferences::store().value(key); }
+    int depth() const { return screen.navigator.depth(); }
+};
+
+class TestScreenTime : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void whichRuleFires_data()
+    {
+        QTest::addColumn<int>("restAfterMin");
+        QTest::addColumn<int>("dailyLimitMin");
+        QTest::addColumn<int>("storedTodaySec");
+        QTest::addColumn<int>("lockSecond"); // the watched second that locks; 0: none within three hours
+        QTest::addColumn<std::optional<LockKind>>("kind");
+
+        QTest::newRow("rest after 30 minutes") << 30 << 0 << 0 << 1800 << std::optional(LockKind::Rest);
+        QTest::newRow("no rest when off, no daily limit when off") << 0 << 0 << 0 << 0 << std::optional<LockKind>();
+        QTest::newRow("stored 3590 s, limit 60 min: tenth second") << 30 << 60 << 3590 << 10
+                                                                   << std::optional(LockKind::Daily);
+        QTest::newRow("both rules on one second: daily wins") << 60 << 60 << 0 << 3600 << std::optional(LockKind::Daily);
+        QTest::newRow("a one-minute limit") << 0 << 1 << 0 << 60 << std::optional(LockKind::Daily);
+        QTest::newRow("stored total beyond the limit locks at once") << 0 << 30 << 5000 << 1
+                                                                    << std::optional(LockKind::Daily);
+    }
+    void whichRuleFires()
+    {
+        QFETCH(int, restAfterMin);
+        QFETCH(int, dailyLimitMin);
+        QFETCH(int, storedTodaySec);
+        QFETCH(int, lockSecond);
+        QFETCH(std::optional<LockKind>, kind);
+
+        ScreenTimeFixture f(restAfterMin, 10, dailyLimitMin);
+        f.storeToday(storedTodaySec);
+        f.start();
+        const int watched = f.watch(3 * 3600);
+        QCOMPARE(f.screenTime->lockKind(), kind);
+        QCOMPARE(watched, lockSecond ? lockSecond : 3 * 3600);
+        QCOMPARE(f.screenTime->todaySec(), storedTodaySec + watched);
+        if (!kind)
+            return;
+        if (kind == LockKind::Rest)
+            QCOMPARE(f.screenTime->restLeftSec(), 600);
+        // Nothing counts while locked.
+        f.watch(5);
+        QCOMPARE(f.screenTime->todaySec(), storedTodaySec + watched);
+    }
+
+    void restBreakCountsDownAndEndsByItself()
+    {
+        ScreenTimeFixture f(30, 10);
+        f.start();
+        QCOMPARE(f.watch(1800), 1800);
+        QSignalSpy changes(f.screenTime.get(), &ScreenTime::changed);
+        f.pause(599);
+        QCOMPARE(f.screenTime->lockKind(), std::optional(LockKind::Rest));
+        QCOMPARE(f.screenTime->restLeftSec(), 1);
+        QCOMPARE(changes.size(), 599); // every second, for the countdown
+        f.pause(1);
+        QCOMPARE(f.screenTime->lockKind(), std::nullopt);
+        QCOMPARE(f.screenTime->continuousSec(), 0);
+        QCOMPARE(f.watch(1800), 1800); // a whole new stretch before the next break
+    }
+
+    void pauseLongerThanABreakCountsAsRest_data()
+    {
+        QTest::addColumn<int>("pause");
+        QTest::addColumn<int>("continuousAfter");
+        QTest::newRow("599 s keeps the count") << 599 << 100;
+        QTest::newRow("600 s resets it") << 600 << 0;
+    }
+    void pauseLongerThanABreakCountsAsRest()
+    {
+        QFETCH(int, pause);
+        QFETCH(int, continuousAfter);
+
+        ScreenTimeFixture f(30, 10);
+        f.start();
+        f.watch(100);
+        f.pause(pause);
+        QCOMPARE(f.screenTime->continuousSec(), continuousAfter);
+        QCOMPARE(f.screenTime->todaySec(), 100);
+    }
+
+    void whatCountsAsWatching_data()
+    {
+        QTest::addColumn<bool>("localPlaying");
+        QTest::addColumn<bool>("castPlaying");
+        QTest::addColumn<int>("counted");
+        QTest::newRow("nothing plays") << false << false << 0;
+        QTest::newRow("local player") << true << false << 5;
+        QTest::newRow("cast with no player page") << false << true << 5;
+        QTest::newRow("both count once") << true << true << 5;
+    }
+    void whatCountsAsWatching()
+    {
+        QFETCH(bool, localPlaying);
+        QFETCH(bool, castPlaying);
+        QFETCH(int, counted);
+
+        ScreenTimeFixture f;
+        f.start();
+        f.screenTime->setLocalPlaying(localPlaying);
+        f.screenTime->setCastPlaying(castPlaying);
+        for (int i = 0; i < 5; ++i)
+            f.tick();
+        QCOMPARE(f.screenTime->todaySec(), counted);
+        QCOMPARE(f.screenTime->continuousSec(), counted);
+    }
+
+    void theClockTicksEverySecond()
+    {
+        ScreenTimeFixture f;
+        f.start();
+        f.screenTime->setLocalPlaying(true);
+        for (int second = 1; second <= 3; ++second) {
+            f.clock.advance(1s);
+            QTRY_COMPARE(f.screenTime->todaySec(), second);
+        }
+        f.clock.advance(999ms);
+        QTest::qWait(50);
+        QCOMPARE(f.screenTime->todaySec(), 3);
+    }
+
+    void lockPausesPlayersAndStopsTheCastButResumesNeither()
+    {
+        ScreenTimeFixture f(1, 10);
+        f.start();
+        PlayerDouble first, second, removed, cast;
+        auto gone = std::make_unique<PlayerDouble>();
+        QStringList order;
+        f.screenTime->addPauseHook(&first, [&] { first.pause(); order << "first"; });
+        f.screenTime->addPauseHook(&removed, [&] { removed.pause(); });
+        f.screenTime->addPauseHook(gone.get(), [&] { order << "gone"; });
+        f.screenTime->addPauseHook(&second, [&] { second.pause(); order << "second"; });
+        f.screenTime->removePauseHook(&removed);
+        gone.reset();
+        f.screenTime->setCastStop([&] { cast.pause(); order << "cast"; });
+
+        QCOMPARE(f.watch(60), 60);
+        QCOMPARE(order, (QStringList{"first", "second", "cast"}));
+        QVERIFY(!removed.pauses);
+
+        f.pause(600); // the break ends by itself
+        QCOMPARE(f.screenTime->lockKind(), std::nullopt);
+        QCOMPARE(order.size(), 3);
+        QVERIFY(!first.playing && !second.playing && !cast.playing);
+    }
+
+    void parentUnlock_data()
+    {
+        QTest::addColumn<int>("restAfterMin");
+        QTest::addColumn<int>("dailyLimitMin");
+        QTest::addColumn<QString>("answer"); // "" cancels
+        QTest::addColumn<bool>("lifted");
+
+        QTest::newRow("rest break, right PIN") << 1 << 0 << "2468" << true;
+        QTest::newRow("rest break, wrong PIN") << 1 << 0 << "1357" << false;
+        QTest::newRow("rest break, cancelled") << 1 << 0 << "" << false;
+        QTest::newRow("daily lock, right PIN") << 0 << 1 << "2468" << true;
+        QTest::newRow("daily lock, wrong PIN") << 0 << 1 << "1357" << false;
+    }
+    void parentUnlock()
+    {
+        QFETCH(int, restAfterMin);
+        QFETCH(int, dailyLimitMin);
+        QFETCH(QString, answer);
+        QFETCH(bool, lifted);
+
+        ScreenTimeFixture f(restAfterMin, 10, dailyLimitMin);
+        f.start();
+        QCOMPARE(f.watch(60), 60);
+        const auto kind = f.screenTime->lockKind();
+        QVERIFY(kind);
+        QCOMPARE(f.depth(), 2);
+
+        auto unlock = f.screenTime->parentUnlock(&f.screen.navigator);
+        f.pause(3); // the clock runs on while the parent types
+        QVERIFY(answer.isEmpty() ? f.screen.cancel() : f.screen.type(answer));
+        test::await(std::move(unlock));
+
+        QCOMPARE(f.screenTime->lockKind(), lifted ? std::nullopt : kind);
+        QCOMPARE(f.screenTime->dailyUnlocked(), lifted && kind == LockKind::Daily);
+        QTRY_COMPARE(f.depth(), lifted ? 1 : 2);
+        if (kind == LockKind::Rest)
+            QCOMPARE(f.screenTime->restLeftSec(), lifted ? 0 : 597);
+        if (!lifted)
+            return;
+        QCOMPARE(f.screenTime->continuousSec(), 0);
+        QCOMPARE(f.stored("st_daily_unlocked").toBool(), kind == LockKind::Daily); // written at once
+    }
+
+    void afterTheParentsDailyUnlockTheDayGoesOn()
+    {
+        ScreenTimeFixture f(30, 10, 1);
+        f.start();
+        QCOMPARE(f.watch(60), 60);
+        auto unlock = f.screenTime->parentUnlock(&f.screen.navigator);
+        QVERIFY(f.screen.type("2468"));
+        test::await(std::move(unlock));
+
+        // No daily lock for the rest of the day; rest breaks still apply and the day keeps counting.
+        QCOMPARE(f.watch(1800), 1800);
+        QCOMPARE(f.screenTime->lockKind(), std::optional(LockKind::Rest));
+        QCOMPARE(f.screenTime->todaySec(), 60 + 1800);
+
+        // A restart on the same day keeps the unlock.
+        f.start();
+        QCOMPARE(f.screenTime->todaySec(), 60 + 1800);
+        QCOMPARE(f.watch(100), 100);
+        QCOMPARE(f.screenTime->lockKind(), std::nullopt);
+    }
+
+    void aNewDayStartsAtZeroAndIsWrittenSoon()
+    {
+        ScreenTimeFixture f(0, 10, 60);
+        f.now = QDateTime(QDate(2026, 3, 7), QTime(23, 59, 50));
+        f.clock.set(f.now);
+        f.storeToday(3000, true);
+        f.start();
+        f.watch(10);
+        QCOMPARE(f.screenTime->todaySec(), 3010);
+        QCOMPARE(f.screenTime->day(), QStringLiteral("2026-3-7"));
+
+        f.watch(1); // 00:00:00 of the eighth
+        QCOMPARE(f.screenTime->day(), QStringLiteral("2026-3-8"));
+        QCOMPARE(f.screenTime->todaySec(), 1);
+        QVERIFY(!f.screenTime->dailyUnlocked());
+        f.pause(14);
+        QCOMPARE(f.stored("st_day").toString(), QStringLiteral("2026-3-8"));
+        QCOMPARE(f.stored("st_today_sec").toInt(), 1);
+        QCOMPARE(f.stored("st_daily_unlocked").toBool(), false);
+    }
+
+    void idleTicksWriteNothing()
+    {
+        ScreenTimeFixture f;
+        f.storeToday(500);
+        f.start();
+        f.watch(15); // the 15th tick writes
+        QCOMPARE(f.stored("st_today_sec").toInt(), 515);
+        Preferences::store().setValue("st_today_sec", 7); // a mark that only a write would replace
+        f.pause(30);
+        QCOMPARE(f.stored("st_today_sec").toInt(), 7);
+    }
+
+    void theLockPageComesAndGoesWithTheLock()
+    {
+        ScreenTimeFixture f(1, 10);
+        f.start();
+        QCOMPARE(f.watch(60), 60);
+        QCOMPARE(f.depth(), 2);
+        QQuickItem *page = f.screen.topPage();
+        auto *lock = page->findChild<LockPageController *>();
+        QVERIFY(lock);
+        QCOMPARE(lock->title(), QStringLiteral("休息一下"));
+        QCOMPARE(lock->message(), QStringLiteral("看了好一会儿了\n让眼睛休息休息再继续吧"));
+        QCOMPARE(lock->countdown(), QStringLiteral("10:00"));
+        f.pause(1);
+        QCOMPARE(lock->countdown(), QStringLiteral("9:59"));
+
+        // The user cannot leave it: Escape is taken by the page.
+        QTRY_VERIFY(page->hasActiveFocus());
+        QTest::keyClick(f.screen.window(), Qt::Key_Escape);
+        QTest::qWait(50);
+        QCOMPARE(f.depth(), 2);
+
+        f.pause(598);
+        QCOMPARE(lock->countdown(), QStringLiteral("0:01"));
+        QCOMPARE(f.depth(), 2); // one page for the whole break
+        f.pause(1);
+        QTRY_COMPARE(f.depth(), 1);
+    }
+
+    void dailyLockPageTexts()
+    {
+        ScreenTimeFixture f(0, 10, 1);
+        f.start();
+        LockPageController lock;
+        lock.setScreenTime(f.screenTime.get());
+        QCOMPARE(lock.title(), QStringLiteral("休息一下")); // no lock reads as a rest break
+        QSignalSpy changes(&lock, &LockPageController::changed);
+        f.watch(60);
+        QVERIFY(!changes.isEmpty());
+        QVERIFY(lock.isDaily());
+        QCOMPARE(lock.title(), QStringLiteral("今天看够啦"));
+        QCOMPARE(lock.message(), QStringLiteral("今天的观看时间已经用完\n去玩点别的吧，明天再来看"));
+        QCOMPARE(lock.countdown(), QString());
+        f.pause(3600);
+        QCOMPARE(f.depth(), 2); // stays until the parent comes
+    }
+
+    void countdownFormat_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ten minutes") << 600 << "10:00";
+        QTest::newRow("one minute five") << 65 << "1:05";
+        QTest::newRow("nine seconds") << 9 << "0:09";
+        QTest::newRow("zero") << 0 << "0:00";
+        QTest::newRow("an hour stays in minutes") << 3600 << "60:00";
+    }
+    void countdownFormat()
+    {
+        QFETCH(int, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(LockPageController::formatCountdown(seconds), text);
+    }
+};
+
+QTEST_MAIN(TestScreenTime)
+#include "tst_screentime.moc"
