@@ -1,9 +1,85 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import Quillo
 
-// Watched videos; the list arrives with the watch history.
+// The watched videos, most recent first; a row reopens where it stopped.
 Rectangle {
     color: Theme.background
     Accessible.role: Accessible.Pane
     Accessible.name: "历史"
+
+    HistoryTabController {
+        id: history
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: 16
+            Text {
+                Layout.fillWidth: true
+                text: "历史"
+                font.pixelSize: 30
+                font.bold: true
+                color: Theme.label
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            PlainTextButton {
+                text: "清空"
+                visible: history.rows.length > 0
+                onClicked: history.confirmClear()
+            }
+        }
+
+        ListView {
+            id: list
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: history.rows.length > 0
+            model: history.rows
+            spacing: 10
+            leftMargin: 16
+            rightMargin: 16
+            bottomMargin: 110
+            clip: true
+            reuseItems: true
+            Accessible.role: Accessible.List
+            Accessible.name: "观看历史"
+
+            delegate: HistoryRow {
+                required property var modelData
+                width: list.width - 32
+                row: modelData
+                onTapped: Navigator.push("PlayerPage", { "bvid": modelData.key })
+            }
+        }
+
+        Column {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.bottomMargin: 110
+            visible: history.rows.length === 0
+            topPadding: (height - implicitHeight) / 2
+            spacing: 10
+            Icon {
+                anchors.horizontalCenter: parent.horizontalCenter
+                name: "clock"
+                size: 44
+                color: Theme.secondaryLabel
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "还没有看过视频"
+                font.pixelSize: 15
+                color: Theme.secondaryLabel
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+    }
 }

@@ -1,0 +1,90 @@
+import QtQuick
+import QtQuick.Layouts
+import Quillo
+
+// One watched video: thumbnail with progress, titles and where it stopped.
+Rectangle {
+    id: rowItem
+
+    property var row
+    signal tapped
+
+    implicitHeight: 88
+    radius: 12
+    color: Theme.card
+    Accessible.role: Accessible.Button
+    Accessible.name: row.title + (row.epTitle ? "，" + row.epTitle : "") + "，" + row.status
+    Accessible.onPressAction: rowItem.tapped()
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.margins: 10
+        spacing: 12
+
+        Rectangle {
+            Layout.preferredHeight: parent.height
+            Layout.preferredWidth: parent.height * 16 / 9
+            radius: 6
+            color: "#E5E5EA"
+            clip: true
+            Image {
+                anchors.fill: parent
+                source: rowItem.row.cover
+                fillMode: Image.PreserveAspectCrop
+                asynchronous: true
+                sourceSize.width: Math.ceil(width * Screen.devicePixelRatio)
+                sourceSize.height: Math.ceil(height * Screen.devicePixelRatio)
+            }
+            Rectangle {
+                id: track
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                height: 3
+                color: "#66000000"
+                Rectangle {
+                    width: track.width * rowItem.row.progress
+                    height: parent.height
+                    color: Theme.accent
+                }
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 4
+            Text {
+                Layout.fillWidth: true
+                text: rowItem.row.title
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                color: Theme.label
+                elide: Text.ElideRight
+            }
+            Text {
+                Layout.fillWidth: true
+                visible: text !== ""
+                text: rowItem.row.epTitle
+                font.pixelSize: 13
+                color: Theme.secondaryLabel
+                elide: Text.ElideRight
+            }
+            Text {
+                Layout.fillWidth: true
+                text: rowItem.row.status
+                font.pixelSize: 12
+                color: Theme.secondaryLabel
+            }
+        }
+
+        Icon {
+            name: "chevron-right"
+            size: 16
+            color: Theme.separator
+        }
+    }
+
+    TapHandler {
+        onTapped: rowItem.tapped()
+    }
+}

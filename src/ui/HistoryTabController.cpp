@@ -1,0 +1,64 @@
+#include "HistoryTabController.h"
+
+#include "app/Navigator.h"
+#include "history/HistoryText.h"
+#include "history/WatchHistory.h"
+
+#include <QTimer>
+
+HistoryTabController::HistoryTabController(QObject *parent) : HistoryTabController(WatchHistory::i(), parent)
+{
+    // A store that cannot be read leaves the empty state; nothing to tell.
+    QTimer::singleShot(0, this, [this] { m_history.load(); });
+}
+
+HistoryTabController::HistoryTabController(WatchHistory &history, QObject *parent)
+    : QObject(parent), m_history(history)
+{
+    connect(&history, &WatchHistory::changed, this, &HistoryTabController::changed);
+}
+
+QVariantList HistoryTabController::rows() const
+{
+    QVariantList rows;
+    for (const HistoryEntry &entry : m_history.entries()) {
+        rows.append(QVariantMap{
+            {QStringLiteral("key"), entry.key()},
+            {QStringLiteral("title"), entry.title()},
+            {QStringLiteral("epTitle"), entry.epTitle() == entry.title() ? QString() : entry.epTitle()},
+            {QStringLiteral("cover"), entry.cover()},
+            {QStringLiteral("status"), _status(entry)},
+            {QStringLiteral("progress"), _progress(entry)},
+        });
+    }
+    return rows;
+}
+
+QString HistoryTabController::_status(const HistoryEntry &entry)
+{
+    const QString progress = entry.positionMs() == 0
+        ? QStringLiteral("已看完")
+        : QStringLiteral("看到 %1 / %2").arg(fmtMs(entry.positionMs()), fmtMs(entry.durationMs()));
+    return progress + QStringLiteral(" · ") + relativeDay(entry.updatedAt());
+}
+
+double HistoryTabController::_progress(const HistoryEntry &entry)
+{
+    if (entry.durationMs() <= 0)
+        return 0;
+    if (entry.positionMs() == 0)
+        return 1;
+    return std::clamp(double(entry.positionMs()) / double(entry.durationMs()), 0.0, 1.0);
+}
+
+QCoro::Task<> HistoryTabController::_confirmClear()
+{
+    WatchHistory &history = m_history; // outlives this tab
+    const QVariantMap properties{{QStringLiteral("title"), QStringLiteral("清空历史")},
+                                 {QStringLiteral("message"), QStringLiteral("确定要清空所有浏览历史吗？")},
+                                 {QStringLiteral("confirmText"), QStringLiteral("清空")},
+                                 {QStringLiteral("destructive"), true}};
+    const auto answer = co_await Navigator::i().openDialog(QStringLiteral("ConfirmDialog"), properties);
+    if (answer && answer->toBool())
+        history.clear();
+}
