@@ -1,6 +1,7 @@
 // Quillo against the simulated service, with a preference store of its own:
 // the whole product without an account. Never installed as the product.
 #include "SimCatalogue.h"
+#include "SimMedia.h"
 #include "SimService.h"
 #include "SimVideos.h"
 #include "app/Startup.h"
@@ -38,12 +39,14 @@ int main(int argc, char *argv[])
     std::unique_ptr<SimService> sim;
     std::unique_ptr<SimCatalogue> catalogue;
     std::unique_ptr<SimVideos> videos;
+    std::unique_ptr<SimMedia> media;
     QUrl address(parser.value(service));
     if (!parser.isSet(service)) {
         sim = std::make_unique<SimService>();
         sim->setAutoConfirm(true);
         catalogue = std::make_unique<SimCatalogue>(*sim);
         videos = std::make_unique<SimVideos>(*sim);
+        media = std::make_unique<SimMedia>(*sim, SimMedia::demoCids());
         address = sim->baseUrl();
     }
     BiliClient::useEndpoints(ServiceEndpoints::at(address));

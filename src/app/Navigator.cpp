@@ -8,7 +8,7 @@
 
 Navigator &Navigator::i()
 {
-    static Navigator navigator;
+    static Navigator navigator(nullptr);
     return navigator;
 }
 

@@ -21,6 +21,9 @@ class Navigator : public QObject
     Q_PROPERTY(int depth READ depth NOTIFY depthChanged)
 
 public:
+    // Deliberately no default constructor: QML would build an instance of its
+    // own instead of asking create() for this one.
+    explicit Navigator(QObject *parent) : QObject(parent) {}
     static Navigator &i();
     static Navigator *create(QQmlEngine *, QJSEngine *);
 

@@ -18,7 +18,7 @@ KidLock::KidLock(QObject *parent) : QObject(parent)
 
 KidLock &KidLock::i()
 {
-    static KidLock lock;
+    static KidLock lock(nullptr);
     return lock;
 }
 

@@ -27,7 +27,8 @@ class KidLock : public QObject
     Q_PROPERTY(bool locked READ locked NOTIFY lockedChanged)
 
 public:
-    explicit KidLock(QObject *parent = nullptr);
+    // No default constructor, so that QML takes the instance from create().
+    explicit KidLock(QObject *parent);
     static KidLock &i();
     static KidLock *create(QQmlEngine *, QJSEngine *);
 

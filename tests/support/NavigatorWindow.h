@@ -107,7 +107,7 @@ public:
 
     // The titles of the dialogs answered so far.
     QStringList titles;
-    Navigator navigator;
+    Navigator navigator{nullptr};
     QQuickItem *stack = nullptr;
 
 private:

@@ -38,7 +38,7 @@ struct KidLockFixture
     void start()
     {
         Preferences::useFolder(prefs.path());
-        lock = std::make_unique<KidLock>();
+        lock = std::make_unique<KidLock>(nullptr);
         lock->init(screen.navigator, window);
         QObject::connect(lock.get(), &KidLock::lockedChanged, lock.get(),
                          [this] { window.log << (lock->locked() ? "locked" : "unlocked"); });
@@ -210,6 +210,15 @@ private slots:
         QCOMPARE(f.lock->locked(), startLocked != result);
         QCOMPARE(f.window.isFullScreen(), f.lock->locked());
         QCOMPARE(f.window.preventsClose(), f.lock->locked());
+    }
+
+    // The title bar and the pages read the lock and the navigator through QML:
+    // they must see the application's own instances.
+    void qmlSeesTheApplicationsInstances()
+    {
+        QQmlEngine engine;
+        QCOMPARE(engine.singletonInstance<KidLock *>(qmlTypeId("Quillo", 1, 0, "KidLock")), &KidLock::i());
+        QCOMPARE(engine.singletonInstance<Navigator *>(qmlTypeId("Quillo", 1, 0, "Navigator")), &Navigator::i());
     }
 
     void closeWhileLocked_data()

@@ -36,7 +36,7 @@ struct ParentPagesFixture
     Library library{*client};
     NavigatorWindow screen;
     RecordingWindowControl window;
-    KidLock kidLock;
+    KidLock kidLock{nullptr};
     ScreenTime screenTime{settings, kidLock};
 
     ParentPagesFixture()

@@ -45,7 +45,7 @@ struct ScreenTimeFixture
     AppSettings settings;
     NavigatorWindow screen;
     RecordingWindowControl window;
-    KidLock kidLock;
+    KidLock kidLock{nullptr};
     std::unique_ptr<ScreenTime> screenTime;
     QDateTime now = morning;
 

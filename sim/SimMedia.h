@@ -1,0 +1,28 @@
+#pragma once
+
+#include "SimService.h"
+
+#include <QByteArray>
+#include <QList>
+#include <memory>
+
+// Real media behind the stream addresses of SimVideos: a short clip made
+// once per machine with ffmpeg, as a video-only and an audio-only stream and
+// as one file holding both. Served with Range support; like the service's
+// CDN it answers 403 unless the Referer is under the service's domain and a
+// User-Agent is sent.
+class SimMedia
+{
+public:
+    static constexpr int clipSeconds = 3;
+
+    // Serves the streams of every episode cid; throws when ffmpeg fails.
+    SimMedia(SimService &sim, const QList<qint64> &cids);
+
+    // Every cid of SimVideos' demo catalogue.
+    static QList<qint64> demoCids();
+
+private:
+    struct Files;
+    std::shared_ptr<const Files> m_files;
+};

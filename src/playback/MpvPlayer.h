@@ -1,0 +1,71 @@
+#pragma once
+
+#include "PlayerEngine.h"
+
+#include <QHash>
+#include <QString>
+#include <atomic>
+#include <memory>
+
+struct mpv_handle;
+
+// The libmpv engine of one player page. Every property change arrives on the
+// UI thread: libmpv's wakeup callback only posts a queued drain of its events.
+class MpvPlayer : public PlayerEngine
+{
+    Q_OBJECT
+
+public:
+    // Options set before the core starts, over the defaults (tests turn
+    // audio and video output off with them).
+    explicit MpvPlayer(const QHash<QString, QString> &options = {}, QObject *parent = nullptr);
+    ~MpvPlayer() override;
+
+    QCoro::Task<> setOption(QString name, QString value) override;
+    QCoro::Task<> open(QString url, Headers headers, std::optional<std::chrono::milliseconds> start,
+                       std::optional<QString> audioUrl) override;
+    QCoro::Task<> setRate(double rate) override;
+    void seek(std::chrono::milliseconds position) override;
+    void pause() override;
+    void resume() override;
+    void setVolume(int percent) override;
+
+    std::chrono::microseconds position() const override { return m_position; }
+    std::chrono::microseconds duration() const override { return m_duration; }
+    bool playing() const override { return m_playing; }
+    bool completed() const override { return m_completed; }
+    bool paused() const { return m_paused; }
+
+    // The core, shared with the video item's renderer, which must free its
+    // render context before the core goes.
+    std::shared_ptr<mpv_handle> core() const { return m_core; }
+    // Called by the video item once its render context exists: with
+    // vo=libmpv a file loaded before that would play without its picture.
+    void renderAttached();
+
+signals:
+    void replied(quint64 id, int error);
+    void loadEnded(QString error); // empty when the file loaded
+    void renderReady();
+    void pausedChanged();
+
+private:
+    void drainEvents();
+    QCoro::Task<> command(QStringList args);
+    void handlePropertyChange(void *event);
+    void updatePlaying();
+
+    std::shared_ptr<mpv_handle> m_core;
+    bool m_needsRenderer;
+    bool m_rendererAttached = false;
+    std::atomic_bool m_drainPosted = false; // set from libmpv's threads
+    quint64 m_nextReply = 1;
+    std::chrono::microseconds m_position{0};
+    std::chrono::microseconds m_duration{0};
+    bool m_paused = false;
+    bool m_idle = true;
+    bool m_eof = false;
+    bool m_playing = false;
+    bool m_completed = false;
+    QString m_lastStreamError; // the HTTP status of a failed load only shows in the log
+};

@@ -1,0 +1,308 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Window
+import Quillo
+
+// The player screen of one video: the picture with its control overlay and,
+// for a video with several episodes, the episode panel. Pushed with
+// Navigator.push("PlayerPage", {"bvid": bvid}); closing the page releases
+// its engine.
+Rectangle {
+    id: page
+
+    property string bvid
+
+    color: Theme.background
+    focus: true
+    Accessible.role: Accessible.Pane
+    Accessible.name: "播放"
+
+    PlayerController {
+        id: controller
+        bvid: page.bvid
+    }
+
+    function fmtSec(sec) {
+        const s = Math.max(0, Math.floor(sec))
+        const m = Math.floor(s / 60)
+        const two = n => (n < 10 ? "0" : "") + n
+        return m >= 60 ? Math.floor(m / 60) + ":" + two(m % 60) + ":" + two(s % 60) : two(m) + ":" + two(s % 60)
+    }
+
+    function setFullScreen(on) {
+        const window = page.Window.window
+        if (window)
+            window.visibility = on ? Window.FullScreen : Window.Windowed
+    }
+    readonly property bool fullScreen: page.Window.window !== null && page.Window.window.visibility === Window.FullScreen
+
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Space) {
+            controller.togglePause()
+        } else if (event.key === Qt.Key_Left) {
+            controller.seekTo(controller.positionSec - 5)
+        } else if (event.key === Qt.Key_Right) {
+            controller.seekTo(controller.positionSec + 5)
+        } else if (event.key === Qt.Key_Up) {
+            controller.volume += 5
+        } else if (event.key === Qt.Key_Down) {
+            controller.volume -= 5
+        } else if (event.key === Qt.Key_F) {
+            page.setFullScreen(!page.fullScreen)
+        } else if (event.key === Qt.Key_Escape && page.fullScreen) {
+            page.setFullScreen(false)
+        } else {
+            return
+        }
+        event.accepted = true
+    }
+
+    NavigationBar {
+        id: bar
+        width: parent.width
+        visible: !page.fullScreen
+        height: visible ? implicitHeight : 0
+        title: controller.title
+        backText: "返回"
+        onBack: Navigator.remove(page)
+    }
+
+    Item {
+        id: body
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+
+        readonly property bool wide: width > height
+        readonly property bool manyEpisodes: controller.episodes.length > 1
+
+        Text {
+            anchors.centerIn: parent
+            visible: controller.error !== ""
+            text: "播放出错了\n" + controller.error
+            horizontalAlignment: Text.AlignHCenter
+            color: Theme.secondaryLabel
+            font.family: Theme.fontFamily
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
+        BusyIndicator {
+            anchors.centerIn: parent
+            running: visible
+            visible: controller.error === "" && !controller.loaded
+        }
+
+        Rectangle {
+            id: videoArea
+            visible: controller.error === "" && controller.loaded
+            color: "black"
+            x: 0
+            y: 0
+            width: page.fullScreen || (body.wide && !body.manyEpisodes) ? body.width
+                   : body.wide ? body.width - 340 : body.width
+            height: page.fullScreen || body.wide ? body.height : Math.round(width * 9 / 16)
+
+            MpvVideoItem {
+                id: video
+                player: controller.engine
+                anchors.fill: parent
+            }
+
+            MouseArea {
+                id: pointer
+                anchors.fill: parent
+                hoverEnabled: true
+                property bool active: true
+                onPositionChanged: { active = true; hideTimer.restart() }
+                onPressed: { active = true; hideTimer.restart(); page.forceActiveFocus() }
+                onDoubleClicked: page.setFullScreen(!page.fullScreen)
+                onWheel: wheel => controller.volume += wheel.angleDelta.y > 0 ? 5 : -5
+                Timer { id: hideTimer; interval: 3000; running: true; onTriggered: pointer.active = false }
+            }
+
+            Rectangle {
+                id: overlay
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                height: 76
+                color: "#99000000"
+                visible: pointer.active
+
+                Slider {
+                    id: seekBar
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.margins: 8
+                    y: 2
+                    from: 0
+                    to: Math.max(controller.durationSec, 1)
+                    value: pressed ? value : controller.positionSec
+                    onMoved: controller.seekTo(value)
+                    Accessible.name: "进度"
+                }
+
+                Row {
+                    anchors.left: parent.left
+                    anchors.bottom: parent.bottom
+                    anchors.margins: 8
+                    spacing: 12
+
+                    OverlayButton {
+                        visible: controller.loaded && controller.current > 0
+                        text: "上一集"
+                        onClicked: controller._tapEpisode(controller.current - 1)
+                    }
+                    OverlayButton {
+                        text: controller.playing ? "暂停" : "播放"
+                        onClicked: controller.togglePause()
+                    }
+                    OverlayButton {
+                        visible: controller.loaded && controller.current < controller.episodes.length - 1
+                        text: "下一集"
+                        onClicked: controller._tapEpisode(controller.current + 1)
+                    }
+                    OverlayButton {
+                        text: controller.volume > 0 ? "音量 " + controller.volume : "静音"
+                        onClicked: controller.volume = controller.volume > 0 ? 0 : 100
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        color: "white"
+                        font.family: Theme.fontFamily
+                        text: page.fmtSec(controller.positionSec) + " / " + page.fmtSec(controller.durationSec)
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                }
+
+                Row {
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    anchors.margins: 8
+                    spacing: 12
+
+                    OverlayButton {
+                        text: controller.rate === 1.0 ? "倍速" : controller._rateLabel(controller.rate)
+                        onClicked: controller._pickRate()
+                    }
+                    OverlayButton {
+                        text: page.fullScreen ? "退出全屏" : "全屏"
+                        onClicked: page.setFullScreen(!page.fullScreen)
+                    }
+                }
+            }
+        }
+
+        Text {
+            visible: controller.loaded && controller.error === "" && !body.wide && !body.manyEpisodes && !page.fullScreen
+            anchors.top: videoArea.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.margins: 16
+            text: controller.title
+            font.family: Theme.fontFamily
+            font.weight: Font.DemiBold
+            wrapMode: Text.Wrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
+        Column {
+            id: episodePanel
+            visible: controller.loaded && controller.error === "" && body.manyEpisodes && !page.fullScreen
+            x: body.wide ? body.width - 340 : 0
+            y: body.wide ? 0 : videoArea.height
+            width: body.wide ? 340 : body.width
+            height: body.height - y
+            padding: 12
+            spacing: 8
+
+            Text {
+                text: "选集（" + controller.episodes.length + "）"
+                font.family: Theme.fontFamily
+                font.bold: true
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+
+            ListView {
+                width: parent.width - 24
+                height: parent.height - 48
+                clip: true
+                spacing: 8
+                model: controller.episodes
+                currentIndex: controller.current
+                delegate: Rectangle {
+                    id: row
+                    required property var modelData
+                    required property int index
+                    readonly property bool isCurrent: index === controller.current
+                    width: ListView.view.width
+                    height: 64
+                    radius: 10
+                    color: isCurrent ? Qt.lighter(Theme.accent, 1.9) : Theme.card
+                    border.color: isCurrent ? Theme.accent : "transparent"
+                    Accessible.role: Accessible.Button
+                    Accessible.name: modelData.title
+                    Accessible.onPressAction: controller._tapEpisode(index)
+
+                    Rectangle {
+                        id: thumb
+                        x: 6
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 92
+                        height: 52
+                        radius: 6
+                        color: "#E5E5EA"
+                        clip: true
+                        Image {
+                            anchors.fill: parent
+                            source: row.modelData.pic
+                            fillMode: Image.PreserveAspectCrop
+                            asynchronous: true
+                        }
+                    }
+                    Text {
+                        anchors.left: thumb.right
+                        anchors.right: parent.right
+                        anchors.margins: 8
+                        anchors.rightMargin: row.isCurrent ? 32 : 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: row.modelData.title
+                        color: row.isCurrent ? Theme.accent : Theme.label
+                        font.family: Theme.fontFamily
+                        font.weight: Font.DemiBold
+                        maximumLineCount: 2
+                        wrapMode: Text.Wrap
+                        elide: Text.ElideRight
+                    }
+                    Icon {
+                        visible: row.isCurrent
+                        name: "play-outline"
+                        color: Theme.accent
+                        size: 18
+                        anchors.right: parent.right
+                        anchors.rightMargin: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: controller._tapEpisode(row.index)
+                    }
+                }
+            }
+        }
+    }
+
+    // A white text button of the control bar.
+    component OverlayButton: Button {
+        flat: true
+        palette.buttonText: "white"
+        font.family: Theme.fontFamily
+        Accessible.name: text
+        Accessible.onPressAction: clicked()
+    }
+}

@@ -1,0 +1,356 @@
+#include "PlayerController.h"
+
+#include "base/AppError.h"
+#include "app/Navigator.h"
+#include "base/Clock.h"
+#include "history/WatchHistory.h"
+#include "parental/ScreenTime.h"
+#include "playback/MpvPlayer.h"
+#include "playback/ScreenAwake.h"
+#include "service/BiliClient.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QVariantMap>
+
+Q_LOGGING_CATEGORY(lcPlayerHistory, "quillo.history")
+
+using namespace std::chrono;
+
+namespace {
+
+// Hours:minutes:seconds with six decimals, as the history log writes durations.
+QString fmtLog(microseconds d)
+{
+    const qint64 us = d.count();
+    const qint64 h = us / 3600000000;
+    const qint64 m = us / 60000000 % 60;
+    const qint64 s = us / 1000000 % 60;
+    return QStringLiteral("%1:%2:%3.%4")
+        .arg(h)
+        .arg(m, 2, 10, QChar('0'))
+        .arg(s, 2, 10, QChar('0'))
+        .arg(us % 1000000, 6, 10, QChar('0'));
+}
+
+int nextId = 1;
+
+} // namespace
+
+PlayerController::PlayerController(QObject *parent)
+    : PlayerController(std::make_unique<MpvPlayer>(), BiliClient::i(), WatchHistory::i(), &ScreenTime::i(), parent)
+{
+}
+
+PlayerController::PlayerController(std::unique_ptr<PlayerEngine> engine, BiliClient &client, WatchHistory &history,
+                                   ScreenTime *screenTime, QObject *parent)
+    : QObject(parent), m_player(std::move(engine)), m_client(client), m_history(history), m_screenTime(screenTime),
+      m_id(nextId++)
+{
+}
+
+PlayerController::~PlayerController()
+{
+    if (!m_started)
+        return;
+    if (m_screenTime) {
+        m_screenTime->removePauseHook(this);
+        m_screenTime->setLocalPlaying(false);
+    }
+    ScreenAwake::release();
+    disconnect(m_player.get(), nullptr, this, nullptr);
+    _record();
+    m_player.reset();
+}
+
+void PlayerController::setBvid(const QString &bvid)
+{
+    if (bvid == m_bvid)
+        return;
+    m_bvid = bvid;
+    emit bvidChanged();
+}
+
+QString PlayerController::title() const
+{
+    if (!m_info)
+        return {};
+    const QList<Episode> &episodes = m_info->episodes();
+    if (episodes.size() > 1 && m_index >= 0 && m_index < episodes.size())
+        return episodes[m_index].title();
+    return m_info->title();
+}
+
+QVariantList PlayerController::episodes() const
+{
+    QVariantList list;
+    if (!m_info)
+        return list;
+    for (const Episode &episode : m_info->episodes())
+        list.append(QVariantMap{{"title", episode.title()}, {"pic", episode.pic()}});
+    return list;
+}
+
+void PlayerController::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    connect(m_player.get(), &PlayerEngine::completedChanged, this, [this](bool completed) {
+        if (completed)
+            _autoNext();
+    });
+    connect(m_player.get(), &PlayerEngine::playingChanged, this, [this](bool playing) {
+        if (m_screenTime)
+            m_screenTime->setLocalPlaying(playing);
+        emit playingChanged();
+    });
+    connect(m_player.get(), &PlayerEngine::positionChanged, this, &PlayerController::positionChanged);
+    connect(m_player.get(), &PlayerEngine::durationChanged, this, &PlayerController::durationChanged);
+    if (m_screenTime)
+        m_screenTime->addPauseHook(this, [this] { m_player->pause(); });
+    ScreenAwake::acquire();
+    _setup();
+}
+
+QCoro::Task<> PlayerController::_setup()
+{
+    QPointer<PlayerController> self(this);
+    int startIndex = 0;
+    milliseconds startPos{0};
+    try {
+        co_await m_player->setOption(QStringLiteral("referrer"), QString::fromLatin1(m_client.referer()));
+        if (!self)
+            co_return;
+        co_await m_player->setOption(QStringLiteral("user-agent"), QString::fromLatin1(BiliClient::userAgent));
+        if (!self)
+            co_return;
+        ViewInfo detail = co_await m_client.viewInfo(m_bvid);
+        if (!self)
+            co_return;
+        co_await m_history.load();
+        if (!self)
+            co_return;
+        startIndex = detail.startIndex();
+        if (const std::optional<HistoryEntry> entry = m_history.find(m_bvid)) {
+            const QList<Episode> &episodes = detail.episodes();
+            for (int i = 0; i < episodes.size(); ++i) {
+                if (episodes[i].bvid() == entry->epBvid() && episodes[i].cid() == entry->cid()) {
+                    startIndex = i;
+                    startPos = milliseconds(entry->positionMs());
+                    break;
+                }
+            }
+        }
+        m_info = std::move(detail);
+    } catch (const AppError &error) {
+        if (self)
+            _fail(error.text());
+        co_return;
+    }
+    _setCurrent(startIndex);
+    emit infoChanged();
+    co_await _play(startIndex, startPos);
+}
+
+QCoro::Task<> PlayerController::_play(int index, milliseconds start)
+{
+    QPointer<PlayerController> self(this);
+    _setCurrent(index);
+    const Episode episode = m_info->episodes().at(index);
+    const bool useStart = start > startThreshold;
+    try {
+        const PlaySource source = co_await m_client.playUrl(episode.bvid(), episode.cid());
+        if (!self)
+            co_return;
+        PlayerEngine::Headers headers;
+        headers.append(qMakePair(QByteArray("Referer"), m_client.referer()));
+        headers.append(qMakePair(QByteArray("User-Agent"), QByteArray(BiliClient::userAgent)));
+        std::optional<milliseconds> offset;
+        if (useStart)
+            offset = start;
+        co_await m_player->open(source.videoUrl(), headers, offset, source.audioUrl());
+        if (!self)
+            co_return;
+        if (m_rate != 1.0) {
+            co_await m_player->setRate(m_rate);
+            if (!self)
+                co_return;
+        }
+    } catch (const AppError &error) {
+        if (self)
+            _fail(error.text());
+        co_return;
+    }
+    if (useStart)
+        _checkStart(index, start);
+    _record();
+    if (!m_recording) {
+        m_recording = true;
+        _recordEvery();
+    }
+}
+
+// The engine may land away from the asked start (a stream without an index,
+// a keyframe far off); one late look puts it right.
+QCoro::Task<> PlayerController::_checkStart(int index, milliseconds start)
+{
+    QPointer<PlayerController> self(this);
+    co_await Clock::current().sleep(startCheckDelay);
+    if (!self || m_index != index)
+        co_return;
+    const microseconds away = m_player->position() - start;
+    if (away > startThreshold || away < -startThreshold)
+        m_player->seek(start);
+}
+
+QCoro::Task<> PlayerController::_recordEvery()
+{
+    QPointer<PlayerController> self(this);
+    while (true) {
+        co_await Clock::current().sleep(recordPeriod);
+        if (!self)
+            co_return;
+        _record();
+    }
+}
+
+void PlayerController::_record()
+{
+    if (!m_info) {
+        qCDebug(lcPlayerHistory).noquote() << QStringLiteral("[history] skip: info null");
+        return;
+    }
+    const microseconds position = m_player->position();
+    const microseconds duration = m_player->duration();
+    qCDebug(lcPlayerHistory).noquote()
+        << QStringLiteral("[history][%1] tick pos=%2 dur=%3").arg(m_id).arg(fmtLog(position), fmtLog(duration));
+    if (duration == microseconds::zero() || position < recordFloor)
+        return;
+    const qint64 positionMs = duration_cast<milliseconds>(position).count();
+    const qint64 durationMs = duration_cast<milliseconds>(duration).count();
+    const bool finished = duration - position < seconds(10) && positionMs > 0.9 * durationMs;
+    const Episode &episode = m_info->episodes().at(m_index);
+    const QString cover = m_info->pic().isEmpty() ? episode.pic() : m_info->pic();
+    HistoryEntry entry(m_bvid, m_info->title(), cover, episode.bvid(), episode.cid(), episode.title(),
+                       finished ? 0 : positionMs, durationMs, Clock::current().now().toMSecsSinceEpoch());
+    m_history.record(std::move(entry));
+}
+
+QCoro::Task<> PlayerController::_autoNext()
+{
+    if (!m_info || m_advancing)
+        co_return;
+    const int next = m_index + 1;
+    if (next >= m_info->episodes().size())
+        co_return;
+    QPointer<PlayerController> self(this);
+    m_advancing = true;
+    co_await _play(next, _savedPos(next));
+    if (self)
+        m_advancing = false;
+}
+
+milliseconds PlayerController::_savedPos(int index) const
+{
+    if (!m_info || index < 0 || index >= m_info->episodes().size())
+        return milliseconds::zero();
+    const std::optional<HistoryEntry> entry = m_history.find(m_bvid);
+    if (!entry)
+        return milliseconds::zero();
+    const Episode &episode = m_info->episodes().at(index);
+    return milliseconds(entry->posFor(episode.bvid(), episode.cid()));
+}
+
+void PlayerController::_tapEpisode(int index)
+{
+    if (index == m_index || !m_info || index < 0 || index >= m_info->episodes().size())
+        return;
+    _play(index, _savedPos(index));
+}
+
+void PlayerController::pickRate(double rate)
+{
+    if (rate != m_rate) {
+        m_rate = rate;
+        emit rateChanged();
+    }
+    m_player->setRate(rate);
+}
+
+void PlayerController::_pickRate()
+{
+    _askRate();
+}
+
+QCoro::Task<> PlayerController::_askRate()
+{
+    static const QList<double> rates{0.75, 1.0, 1.25, 1.5, 2.0};
+    QStringList actions;
+    int current = -1;
+    for (int i = 0; i < rates.size(); ++i) {
+        QString label = _rateLabel(rates[i]);
+        if (rates[i] == m_rate) {
+            label += QStringLiteral(" ✓");
+            current = i;
+        }
+        actions.append(label);
+    }
+    const QVariantMap sheet{{"title", QStringLiteral("播放速度")}, {"actions", actions}, {"defaultIndex", current}};
+    QPointer<PlayerController> self(this);
+    const std::optional<QVariant> chosen = co_await Navigator::i().openDialog(QStringLiteral("ActionSheet"), sheet);
+    if (!self || !chosen)
+        co_return;
+    const int index = chosen->toInt();
+    if (index >= 0 && index < rates.size())
+        pickRate(rates[index]);
+}
+
+void PlayerController::togglePause()
+{
+    if (m_player->playing())
+        m_player->pause();
+    else
+        m_player->resume();
+}
+
+void PlayerController::seekTo(double seconds)
+{
+    m_player->seek(milliseconds(qint64(seconds * 1000)));
+}
+
+void PlayerController::setVolume(int percent)
+{
+    percent = qBound(0, percent, 100);
+    if (percent == m_volume)
+        return;
+    m_volume = percent;
+    m_player->setVolume(percent);
+    emit volumeChanged();
+}
+
+QString PlayerController::_rateLabel(double rate)
+{
+    QString text = QString::number(rate, 'f', 2);
+    static const QRegularExpression trailingZeros(QStringLiteral("\\.?0+$"));
+    const QRegularExpressionMatch match = trailingZeros.match(text);
+    if (match.hasMatch())
+        text.remove(match.capturedStart(), match.capturedLength());
+    return text + u'x';
+}
+
+void PlayerController::_setCurrent(int index)
+{
+    if (index == m_index)
+        return;
+    m_index = index;
+    emit currentChanged();
+    emit infoChanged(); // the title follows the episode
+}
+
+void PlayerController::_fail(const QString &text)
+{
+    m_error = text;
+    emit errorChanged();
+}

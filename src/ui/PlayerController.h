@@ -1,0 +1,124 @@
+#pragma once
+
+#include "playback/PlayerEngine.h"
+#include "service/ViewInfo.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class BiliClient;
+class ScreenTime;
+class WatchHistory;
+
+// The logic of one player page: loads the video's detail, resumes from the
+// watch history, plays episode after episode, records the position every
+// 5 s and keeps screen time and the screen-awake guard informed. It lives as
+// long as its page; its destruction is the page closing.
+class PlayerController : public QObject, public QQmlParserStatus
+{
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(QString bvid READ bvid WRITE setBvid NOTIFY bvidChanged)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY infoChanged)
+    Q_PROPERTY(QString title READ title NOTIFY infoChanged)
+    Q_PROPERTY(QVariantList episodes READ episodes NOTIFY infoChanged)
+    Q_PROPERTY(int current READ current NOTIFY currentChanged)
+    Q_PROPERTY(double rate READ rate NOTIFY rateChanged)
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
+    Q_PROPERTY(QObject *engine READ engineObject CONSTANT)
+    Q_PROPERTY(double positionSec READ positionSec NOTIFY positionChanged)
+    Q_PROPERTY(double durationSec READ durationSec NOTIFY durationChanged)
+    Q_PROPERTY(bool playing READ playing NOTIFY playingChanged)
+    Q_PROPERTY(int volume READ volume WRITE setVolume NOTIFY volumeChanged)
+
+public:
+    // A page's own libmpv engine over the application's services.
+    explicit PlayerController(QObject *parent = nullptr);
+    // screenTime may be null where no screen-time accounting runs.
+    PlayerController(std::unique_ptr<PlayerEngine> engine, BiliClient &client, WatchHistory &history,
+                     ScreenTime *screenTime, QObject *parent = nullptr);
+    ~PlayerController() override;
+
+    QString bvid() const { return m_bvid; }
+    void setBvid(const QString &bvid);
+    bool loaded() const { return m_info.has_value(); }
+    QString title() const;
+    QVariantList episodes() const;
+    int current() const { return m_index; }
+    double rate() const { return m_rate; }
+    QString error() const { return m_error; }
+    PlayerEngine &engine() const { return *m_player; }
+    QObject *engineObject() const { return m_player.get(); }
+    double positionSec() const { return m_player->position().count() / 1e6; }
+    double durationSec() const { return m_player->duration().count() / 1e6; }
+    bool playing() const { return m_player->playing(); }
+    int volume() const { return m_volume; }
+    void setVolume(int percent);
+
+    // The page start: subscriptions, hooks, the awake guard, then _setup.
+    void start();
+    void classBegin() override {}
+    void componentComplete() override { start(); }
+
+    Q_INVOKABLE void _tapEpisode(int index);
+    Q_INVOKABLE void pickRate(double rate);
+    // The rate sheet; a choice goes to pickRate.
+    Q_INVOKABLE void _pickRate();
+    Q_INVOKABLE void togglePause();
+    Q_INVOKABLE void seekTo(double seconds);
+    Q_INVOKABLE static QString _rateLabel(double rate);
+
+    QCoro::Task<> _setup();
+    QCoro::Task<> _play(int index, std::chrono::milliseconds start);
+    void _record();
+    QCoro::Task<> _autoNext();
+    std::chrono::milliseconds _savedPos(int index) const;
+
+    // Below it a position is never recorded.
+    static constexpr std::chrono::seconds recordFloor{3};
+    static constexpr std::chrono::seconds recordPeriod{5};
+    // A start position is used only above this; the check after opening
+    // seeks only when the engine is further away than this.
+    static constexpr std::chrono::seconds startThreshold{5};
+    static constexpr std::chrono::seconds startCheckDelay{2};
+
+signals:
+    void bvidChanged();
+    void infoChanged();
+    void currentChanged();
+    void rateChanged();
+    void errorChanged();
+    void positionChanged();
+    void durationChanged();
+    void playingChanged();
+    void volumeChanged();
+
+private:
+    QCoro::Task<> _recordEvery();
+    QCoro::Task<> _askRate();
+    QCoro::Task<> _checkStart(int index, std::chrono::milliseconds start);
+    void _setCurrent(int index);
+    void _fail(const QString &text);
+
+    std::unique_ptr<PlayerEngine> m_player;
+    BiliClient &m_client;
+    WatchHistory &m_history;
+    ScreenTime *m_screenTime;
+    QString m_bvid;
+    std::optional<ViewInfo> m_info;
+    double m_rate = 1.0;
+    int m_index = 0;
+    int m_volume = 100;
+    QString m_error;
+    bool m_recording = false;
+    bool m_advancing = false;
+    bool m_started = false;
+    int m_id; // tells pages apart in the log
+};
