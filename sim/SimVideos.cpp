@@ -259,6 +259,12 @@ void SimVideos::setStream(qint64 cid, const QJsonObject &data)
     m_state->streams.insert(cid, SimReply::envelope(data));
 }
 
+void SimVideos::addSinglePart(const QString &bvid, const QString &title, qint64 cid, int seconds)
+{
+    const qint64 aid = 1200000 + qHash(bvid) % 100000;
+    setDetail(bvid, detail(bvid, aid, title, m_state->coverUrl(bvid), {{cid, title, seconds}}));
+}
+
 void SimVideos::setMediaBase(const QUrl &base)
 {
     m_state->mediaBase = base;

@@ -27,6 +27,9 @@ public:
 
     // The detail request for `bvid` answers with `data` from now on.
     void setDetail(const QString &bvid, const QJsonObject &data);
+    // A single-part video playing the media of `cid` (the demo gives every
+    // catalogue video one).
+    void addSinglePart(const QString &bvid, const QString &title, qint64 cid, int seconds);
     // Both stream-address requests for `cid` answer with `data` from now on.
     void setStream(qint64 cid, const QJsonObject &data);
     // Where the stream addresses point; the sim itself unless changed.

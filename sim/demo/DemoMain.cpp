@@ -47,6 +47,9 @@ int main(int argc, char *argv[])
         catalogue = std::make_unique<SimCatalogue>(*sim);
         videos = std::make_unique<SimVideos>(*sim);
         media = std::make_unique<SimMedia>(*sim, SimMedia::demoCids());
+        // Every card of the demo plays the demo clip.
+        for (const SimCatalogue::Video &video : catalogue->videos())
+            videos->addSinglePart(video.bvid, video.title, SimMedia::demoCids().first(), video.duration.value_or(0));
         address = sim->baseUrl();
     }
     BiliClient::useEndpoints(ServiceEndpoints::at(address));
