@@ -32,7 +32,8 @@ Popup {
     Overlay.modal: Rectangle {
         color: "#66000000"
     }
-    background: Item {}
+    // Takes every press on the sheet, so none reaches the page beneath.
+    background: MouseArea {}
 
     onClosed: if (reply) reply.dismiss()
 

@@ -28,8 +28,9 @@ Rectangle {
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
     }
-    TapHandler {
+    MouseArea {
         id: tap
-        onTapped: button.clicked()
+        anchors.fill: parent
+        onClicked: button.clicked()
     }
 }

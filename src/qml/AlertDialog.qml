@@ -32,6 +32,10 @@ Popup {
     background: Rectangle {
         radius: 14
         color: "#F7F7F9"
+        // Takes every press on the alert, so none reaches the page beneath.
+        MouseArea {
+            anchors.fill: parent
+        }
     }
 
     onClosed: if (reply) reply.dismiss()

@@ -65,8 +65,9 @@ Rectangle {
                                 size: 22
                                 color: Theme.destructive
                             }
-                            TapHandler {
-                                onTapped: keywords.remove(keywordRow.modelData)
+                            MouseArea {
+                                anchors.fill: parent
+                                onClicked: keywords.remove(keywordRow.modelData)
                             }
                         }
                     }

@@ -26,7 +26,15 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: tap.pressed && row.tappable ? "#E5E5EA" : "transparent"
+        color: tap.pressed ? "#E5E5EA" : "transparent"
+    }
+    // A mouse area rather than a tap handler: handlers see presses even
+    // through a modal dialog above the row.
+    MouseArea {
+        id: tap
+        anchors.fill: parent
+        enabled: row.tappable
+        onClicked: row.clicked()
     }
 
     Rectangle {
@@ -92,9 +100,4 @@ Item {
         }
     }
 
-    TapHandler {
-        id: tap
-        enabled: row.tappable
-        onTapped: row.clicked()
-    }
 }

@@ -131,10 +131,11 @@ Rectangle {
                 Accessible.name: text
                 Accessible.onPressAction: lock.parentUnlock()
 
-                TapHandler {
+                MouseArea {
                     id: unlockTap
-                    margin: 12
-                    onTapped: lock.parentUnlock()
+                    anchors.fill: parent
+                    anchors.margins: -12
+                    onClicked: lock.parentUnlock()
                 }
             }
         }

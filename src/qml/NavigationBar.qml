@@ -43,9 +43,10 @@ Rectangle {
                 color: Theme.accent
             }
         }
-        TapHandler {
+        MouseArea {
             id: backTap
-            onTapped: bar.back()
+            anchors.fill: parent
+            onClicked: bar.back()
         }
     }
 

@@ -2,13 +2,12 @@ import QtQuick
 import QtQuick.Controls
 import Quillo
 
-// The parent's settings. Pushed with Navigator.push("SettingsPage"); whoever
-// pushes it connects `logout`, which runs after a completed logout, once this
-// page is closed.
+// The parent's settings. Whoever pushes it hands over `logoutHandler`, run
+// after a completed logout, once this page is closed.
 Rectangle {
     id: page
 
-    signal logout
+    property var logoutHandler
 
     color: Theme.background
     Accessible.role: Accessible.Pane
@@ -17,7 +16,8 @@ Rectangle {
     SettingsController {
         id: settings
         page: page
-        onLoggedOut: page.logout()
+        onLoggedOut: if (page.logoutHandler)
+                         page.logoutHandler()
     }
 
     NavigationBar {

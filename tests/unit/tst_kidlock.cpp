@@ -217,8 +217,13 @@ private slots:
     void qmlSeesTheApplicationsInstances()
     {
         QQmlEngine engine;
-        QCOMPARE(engine.singletonInstance<KidLock *>(qmlTypeId("Quillo", 1, 0, "KidLock")), &KidLock::i());
-        QCOMPARE(engine.singletonInstance<Navigator *>(qmlTypeId("Quillo", 1, 0, "Navigator")), &Navigator::i());
+        QQmlComponent component(&engine);
+        component.setData("import QtQml\nimport Quillo\nQtObject { property var lock: KidLock; property var navigator: Navigator }",
+                          QUrl());
+        std::unique_ptr<QObject> reader(component.create());
+        QVERIFY2(reader, qPrintable(component.errorString()));
+        QCOMPARE(reader->property("lock").value<QObject *>(), &KidLock::i());
+        QCOMPARE(reader->property("navigator").value<QObject *>(), &Navigator::i());
     }
 
     void closeWhileLocked_data()
