@@ -20,7 +20,6 @@ public:
 
     bool isDone() const { return m_done; }
     // Nothing when the dialog was dismissed.
-    const std::optional<QVariant> &answer() const { return m_answer; }
     std::optional<QVariant> takeAnswer() { return std::exchange(m_answer, std::nullopt); }
 
     // The first completion counts; later ones are ignored.

@@ -27,7 +27,8 @@ Rectangle {
     HoverHandler {
         id: hover
     }
-    TapHandler {
-        onTapped: button.tapped()
+    MouseArea {
+        anchors.fill: parent
+        onClicked: button.tapped()
     }
 }

@@ -39,8 +39,9 @@ ListView {
             font.pixelSize: 14
             color: chip.isSelected ? "white" : Theme.label
         }
-        TapHandler {
-            onTapped: chips.chosen(chip.index - 1)
+        MouseArea {
+            anchors.fill: parent
+            onClicked: chips.chosen(chip.index - 1)
         }
     }
 }

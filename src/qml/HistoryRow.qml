@@ -84,7 +84,11 @@ Rectangle {
         }
     }
 
-    TapHandler {
-        onTapped: rowItem.tapped()
+    MouseArea {
+
+        anchors.fill: parent
+
+        onClicked: rowItem.tapped()
+
     }
 }

@@ -110,8 +110,9 @@ Item {
                         size: 22
                         color: Theme.label
                     }
-                    TapHandler {
-                        onTapped: shellState.openSearch()
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: shellState.openSearch()
                     }
                 }
             }

@@ -75,8 +75,9 @@ Flickable {
                     color: Theme.accent
                 }
             }
-            TapHandler {
-                onTapped: qrStep.login.tapCode()
+            MouseArea {
+                anchors.fill: parent
+                onClicked: qrStep.login.tapCode()
             }
         }
         Text {

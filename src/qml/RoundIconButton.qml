@@ -29,7 +29,8 @@ Item {
         running: button.busy
         visible: running
     }
-    TapHandler {
-        onTapped: button.tapped()
+    MouseArea {
+        anchors.fill: parent
+        onClicked: button.tapped()
     }
 }

@@ -61,8 +61,9 @@ Item {
                 color: "white"
             }
         }
-        TapHandler {
-            onTapped: clear.clearText()
+        MouseArea {
+            anchors.fill: parent
+            onClicked: clear.clearText()
         }
     }
 }

@@ -34,7 +34,11 @@ Item {
         }
     }
 
-    TapHandler {
-        onTapped: item.tapped()
+    MouseArea {
+
+        anchors.fill: parent
+
+        onClicked: item.tapped()
+
     }
 }

@@ -104,7 +104,11 @@ Item {
         }
     }
 
-    TapHandler {
-        onTapped: card.tapped()
+    MouseArea {
+
+        anchors.fill: parent
+
+        onClicked: card.tapped()
+
     }
 }

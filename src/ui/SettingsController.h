@@ -14,7 +14,7 @@ class Library;
 class Navigator;
 
 // The settings page: the account, the parent's pages behind the PIN, the kid
-// lock switch, the guide and the logout.
+// lock switch and the logout. (The guide row opens the guide directly.)
 class SettingsController : public QObject
 {
     Q_OBJECT
@@ -54,7 +54,6 @@ public:
     Q_INVOKABLE void openTimeLimit() { openBehindPin(QStringLiteral("TimeLimitPage")); }
     Q_INVOKABLE void openKeywords() { openBehindPin(QStringLiteral("KeywordsPage")); }
     Q_INVOKABLE void toggleKidLock() { _toggleKidLock(); }
-    Q_INVOKABLE void openGuide() { emit guideRequested(); }
     Q_INVOKABLE void logout() { _logout(); }
 
     QCoro::Task<> openBehindPin(QString page);
@@ -66,8 +65,6 @@ public:
 
 signals:
     void changed();
-    // The usage guide should open; the guide page connects here when it exists.
-    void guideRequested();
     // The account is logged out and the page closed: the root gate takes over.
     void loggedOut();
 
