@@ -16,7 +16,7 @@ void ToastNotice::setVisible(bool visible)
 
 Toasts &Toasts::i()
 {
-    static Toasts toasts;
+    static Toasts toasts(nullptr);
     return toasts;
 }
 

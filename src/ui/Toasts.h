@@ -52,6 +52,8 @@ signals:
     void noticesChanged();
 
 private:
+    // Not default-constructible, so QML takes the instance from create().
+    explicit Toasts(QObject *parent) : QObject(parent) {}
     QCoro::Task<> run(ToastNotice *notice);
 
     QList<ToastNotice *> m_notices;
