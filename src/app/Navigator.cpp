@@ -1,5 +1,7 @@
 #include "Navigator.h"
 
+#include "base/QmlShared.h"
+
 #include "DialogReply.h"
 
 #include <QCoroSignal>
@@ -14,8 +16,7 @@ Navigator &Navigator::i()
 
 Navigator *Navigator::create(QQmlEngine *, QJSEngine *)
 {
-    QJSEngine::setObjectOwnership(&i(), QJSEngine::CppOwnership);
-    return &i();
+    return shareWithQml(i());
 }
 
 void Navigator::attach(QQuickItem *stackView)

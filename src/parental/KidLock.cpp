@@ -1,11 +1,12 @@
 #include "KidLock.h"
 
+#include "base/QmlShared.h"
+
 #include "app/Navigator.h"
 #include "platform/PinHash.h"
 #include "platform/WindowControl.h"
 #include "settings/Preferences.h"
 
-#include <QJSEngine>
 
 namespace {
 const QString pinKey = QStringLiteral("kid_pin");
@@ -24,8 +25,7 @@ KidLock &KidLock::i()
 
 KidLock *KidLock::create(QQmlEngine *, QJSEngine *)
 {
-    QJSEngine::setObjectOwnership(&i(), QJSEngine::CppOwnership);
-    return &i();
+    return shareWithQml(i());
 }
 
 void KidLock::init(Navigator &navigator, WindowControl &window)

@@ -1,9 +1,10 @@
 #include "Guide.h"
 
+#include "base/QmlShared.h"
+
 #include "settings/AppSettings.h"
 #include "settings/Preferences.h"
 
-#include <QJSEngine>
 
 namespace {
 const QString shownKey = QStringLiteral("guide_shown");
@@ -27,8 +28,7 @@ Guide &Guide::i()
 
 Guide *Guide::create(QQmlEngine *, QJSEngine *)
 {
-    QJSEngine::setObjectOwnership(&i(), QJSEngine::CppOwnership);
-    return &i();
+    return shareWithQml(i());
 }
 
 QVariantList Guide::steps() const

@@ -1,8 +1,9 @@
 #include "Toasts.h"
 
+#include "base/QmlShared.h"
+
 #include "base/Clock.h"
 
-#include <QJSEngine>
 
 using namespace std::chrono_literals;
 
@@ -22,8 +23,7 @@ Toasts &Toasts::i()
 
 Toasts *Toasts::create(QQmlEngine *, QJSEngine *)
 {
-    QJSEngine::setObjectOwnership(&i(), QJSEngine::CppOwnership);
-    return &i();
+    return shareWithQml(i());
 }
 
 QList<QObject *> Toasts::notices() const
