@@ -39,14 +39,15 @@ int nextId = 1;
 } // namespace
 
 PlayerController::PlayerController(QObject *parent)
-    : PlayerController(std::make_unique<MpvPlayer>(), BiliClient::i(), WatchHistory::i(), &ScreenTime::i(), parent)
+    : PlayerController(std::make_unique<MpvPlayer>(), BiliClient::i(), WatchHistory::i(), &ScreenTime::i(), nullptr,
+                       parent)
 {
 }
 
 PlayerController::PlayerController(std::unique_ptr<PlayerEngine> engine, BiliClient &client, WatchHistory &history,
-                                   ScreenTime *screenTime, QObject *parent)
+                                   ScreenTime *screenTime, CastLink *cast, QObject *parent)
     : QObject(parent), m_player(std::move(engine)), m_client(client), m_history(history), m_screenTime(screenTime),
-      m_id(nextId++)
+      m_cast(cast), m_id(nextId++)
 {
 }
 
@@ -54,6 +55,8 @@ PlayerController::~PlayerController()
 {
     if (!m_started)
         return;
+    if (m_cast)
+        disconnect(m_cast, nullptr, this, nullptr);
     if (m_screenTime) {
         m_screenTime->removePauseHook(this);
         m_screenTime->setLocalPlaying(false);
@@ -110,6 +113,9 @@ void PlayerController::start()
     connect(m_player.get(), &PlayerEngine::durationChanged, this, &PlayerController::durationChanged);
     if (m_screenTime)
         m_screenTime->addPauseHook(this, [this] { m_player->pause(); });
+    if (m_cast)
+        connect(m_cast, &CastLink::changed, this, &PlayerController::_onCastChanged);
+    m_wasCastingHere = _castingHere();
     ScreenAwake::acquire();
     _setup();
 }
@@ -129,6 +135,13 @@ QCoro::Task<> PlayerController::_setup()
         ViewInfo detail = co_await m_client.viewInfo(m_bvid);
         if (!self)
             co_return;
+        if (_castingHere()) {
+            // Opened for the video on the TV: the page follows the TV.
+            m_info = std::move(detail);
+            _setCurrent(m_cast->index());
+            emit infoChanged();
+            co_return;
+        }
         co_await m_history.load();
         if (!self)
             co_return;
@@ -156,8 +169,12 @@ QCoro::Task<> PlayerController::_setup()
 
 QCoro::Task<> PlayerController::_play(int index, milliseconds start)
 {
-    QPointer<PlayerController> self(this);
     _setCurrent(index);
+    if (castConnected()) {
+        co_await _playOnTv(index, start);
+        co_return;
+    }
+    QPointer<PlayerController> self(this);
     const Episode episode = m_info->episodes().at(index);
     const bool useStart = start > startThreshold;
     try {
@@ -192,6 +209,22 @@ QCoro::Task<> PlayerController::_play(int index, milliseconds start)
     }
 }
 
+QCoro::Task<> PlayerController::_playOnTv(int index, milliseconds start)
+{
+    QPointer<PlayerController> self(this);
+    try {
+        if (_castingHere()) {
+            co_await m_cast->playIndex(index);
+        } else {
+            const int startSec = int(duration_cast<seconds>(start).count());
+            co_await m_cast->castContent(m_info->episodes(), index, m_info->pic(), m_bvid, startSec, m_info->title());
+        }
+    } catch (const AppError &error) {
+        if (self)
+            _fail(error.text());
+    }
+}
+
 // The engine may land away from the asked start (a stream without an index,
 // a keyframe far off); one late look puts it right.
 QCoro::Task<> PlayerController::_checkStart(int index, milliseconds start)
@@ -218,6 +251,9 @@ QCoro::Task<> PlayerController::_recordEvery()
 
 void PlayerController::_record()
 {
+    // While a TV is connected the cast session keeps the history.
+    if (castConnected())
+        return;
     if (!m_info) {
         qCDebug(lcPlayerHistory).noquote() << QStringLiteral("[history] skip: info null");
         return;
@@ -261,6 +297,24 @@ milliseconds PlayerController::_savedPos(int index) const
         return milliseconds::zero();
     const Episode &episode = m_info->episodes().at(index);
     return milliseconds(entry->posFor(episode.bvid(), episode.cid()));
+}
+
+bool PlayerController::_castingHere() const
+{
+    return castConnected() && m_cast->bvid() == m_bvid;
+}
+
+void PlayerController::_onCastChanged()
+{
+    const bool castingHere = _castingHere();
+    if (castingHere && m_cast->index() != m_index) {
+        _setCurrent(m_cast->index());
+    } else if (m_wasCastingHere && !castConnected() && m_info) {
+        // The cast of this video ended: go on here where the TV stopped.
+        _play(m_index, seconds(m_cast->lastStopPosition()));
+    }
+    m_wasCastingHere = castingHere;
+    emit castChanged();
 }
 
 void PlayerController::_tapEpisode(int index)

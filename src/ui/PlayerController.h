@@ -1,10 +1,12 @@
 #pragma once
 
+#include "cast/CastLink.h"
 #include "playback/PlayerEngine.h"
 #include "service/ViewInfo.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QQmlParserStatus>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -18,8 +20,10 @@ class WatchHistory;
 
 // The logic of one player page: loads the video's detail, resumes from the
 // watch history, plays episode after episode, records the position every
-// 5 s and keeps screen time and the screen-awake guard informed. It lives as
-// long as its page; its destruction is the page closing.
+// 5 s and keeps screen time and the screen-awake guard informed. While a TV
+// is connected, episodes go to the TV instead, and when the cast of this
+// video ends, playback continues here. It lives as long as its page; its
+// destruction is the page closing.
 class PlayerController : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
@@ -37,13 +41,16 @@ class PlayerController : public QObject, public QQmlParserStatus
     Q_PROPERTY(double durationSec READ durationSec NOTIFY durationChanged)
     Q_PROPERTY(bool playing READ playing NOTIFY playingChanged)
     Q_PROPERTY(int volume READ volume WRITE setVolume NOTIFY volumeChanged)
+    Q_PROPERTY(bool castConnected READ castConnected NOTIFY castChanged)
+    Q_PROPERTY(bool castingHere READ _castingHere NOTIFY castChanged)
 
 public:
     // A page's own libmpv engine over the application's services.
     explicit PlayerController(QObject *parent = nullptr);
-    // screenTime may be null where no screen-time accounting runs.
+    // screenTime may be null where no screen-time accounting runs, cast
+    // where nothing can be cast.
     PlayerController(std::unique_ptr<PlayerEngine> engine, BiliClient &client, WatchHistory &history,
-                     ScreenTime *screenTime, QObject *parent = nullptr);
+                     ScreenTime *screenTime, CastLink *cast = nullptr, QObject *parent = nullptr);
     ~PlayerController() override;
 
     QString bvid() const { return m_bvid; }
@@ -61,6 +68,9 @@ public:
     bool playing() const { return m_player->playing(); }
     int volume() const { return m_volume; }
     void setVolume(int percent);
+    bool castConnected() const { return m_cast && m_cast->connected(); }
+    // The TV plays this page's video.
+    bool _castingHere() const;
 
     // The page start: subscriptions, hooks, the awake guard, then _setup.
     void start();
@@ -79,6 +89,7 @@ public:
     QCoro::Task<> _play(int index, std::chrono::milliseconds start);
     void _record();
     QCoro::Task<> _autoNext();
+    void _onCastChanged();
     std::chrono::milliseconds _savedPos(int index) const;
 
     // Below it a position is never recorded.
@@ -99,11 +110,13 @@ signals:
     void durationChanged();
     void playingChanged();
     void volumeChanged();
+    void castChanged();
 
 private:
     QCoro::Task<> _recordEvery();
     QCoro::Task<> _askRate();
     QCoro::Task<> _checkStart(int index, std::chrono::milliseconds start);
+    QCoro::Task<> _playOnTv(int index, std::chrono::milliseconds start);
     void _setCurrent(int index);
     void _fail(const QString &text);
 
@@ -111,6 +124,7 @@ private:
     BiliClient &m_client;
     WatchHistory &m_history;
     ScreenTime *m_screenTime;
+    QPointer<CastLink> m_cast;
     QString m_bvid;
     std::optional<ViewInfo> m_info;
     double m_rate = 1.0;
@@ -119,6 +133,7 @@ private:
     QString m_error;
     bool m_recording = false;
     bool m_advancing = false;
+    bool m_wasCastingHere = false;
     bool m_started = false;
     int m_id; // tells pages apart in the log
 };

@@ -2,6 +2,7 @@
 #include "FakeClock.h"
 #include "ServiceFixture.h"
 #include "SimVideos.h"
+#include "base/AppError.h"
 #include "history/WatchHistory.h"
 #include "playback/ScreenAwake.h"
 #include "ui/PlayerController.h"
@@ -72,6 +73,63 @@ public:
     bool done = false;
 };
 
+// A cast session whose TV the test moves by hand; it writes down what the
+// page sends it.
+class FakeCast : public CastLink
+{
+public:
+    bool connected() const override { return tv; }
+    QString bvid() const override { return video; }
+    int index() const override { return episode; }
+    int position() const override { return 0; }
+    int lastStopPosition() const override { return lastStop; }
+
+    QCoro::Task<> playIndex(int index) override
+    {
+        sent.append(QStringLiteral("playIndex %1").arg(index));
+        if (fails)
+            throw AppError(QStringLiteral("电视没有响应"));
+        co_return;
+    }
+    QCoro::Task<> castContent(QList<Episode> episodes, int index, QString cover, QString bvid, int startSec,
+                              QString title) override
+    {
+        sent.append(QStringLiteral("castContent %1 #%2 of %3 from %4 s: %5")
+                        .arg(bvid)
+                        .arg(index)
+                        .arg(episodes.size())
+                        .arg(startSec)
+                        .arg(title));
+        covers.append(cover);
+        if (fails)
+            throw AppError(QStringLiteral("电视没有响应"));
+        co_return;
+    }
+
+    // What the session does when the TV connects, moves on or stops.
+    void show(const QString &bvid, int index)
+    {
+        tv = true;
+        video = bvid;
+        episode = index;
+        emit changed();
+    }
+    void stop(int atSec)
+    {
+        tv = false;
+        lastStop = atSec;
+        emit changed();
+    }
+
+    bool tv = false;
+    QString video;
+    int episode = 0;
+    int lastStop = 0;
+    bool fails = false;
+    QStringList sent;
+    QStringList covers;
+};
+
 const qint64 part1 = 20001, part2 = 20002, part3 = 20003; // the cids of SimVideos::multiPart
 
 // A page over the simulated service with a manual clock, a stored history
@@ -82,6 +140,7 @@ struct PageFixture : ServiceFixture
     SimVideos videos{sim};
     std::unique_ptr<BiliClient> client = newClient();
     std::unique_ptr<WatchHistory> history = std::make_unique<WatchHistory>();
+    FakeCast cast;
     FakeEngine *engine = nullptr;
     std::unique_ptr<PlayerController> page;
 
@@ -92,10 +151,11 @@ struct PageFixture : ServiceFixture
     {
         auto owned = std::make_unique<FakeEngine>();
         engine = owned.get();
-        page = std::make_unique<PlayerController>(std::move(owned), *client, *history, nullptr);
+        page = std::make_unique<PlayerController>(std::move(owned), *client, *history, nullptr, &cast);
         page->setBvid(bvid);
         page->start();
-        QTRY_VERIFY(!engine->opens.isEmpty() || !page->error().isEmpty());
+        QTRY_VERIFY(!engine->opens.isEmpty() || !page->error().isEmpty() || !cast.sent.isEmpty() ||
+                    (page->loaded() && page->_castingHere()));
     }
 
     QString openedCid(int i = -1) const
@@ -341,6 +401,97 @@ private slots:
         QTRY_VERIFY(!f.page->error().isEmpty());
         QVERIFY2(f.page->error().endsWith(error), qPrintable(f.page->error()));
         QVERIFY(f.engine->opens.isEmpty());
+    }
+
+    void connectedTvTakesTheEpisodes()
+    {
+        PageFixture f;
+        f.store(watchedPart(part2, 123456, {{"BV1Tm4y1K7Pb:20003", 7900}}));
+        f.cast.show(SimVideos::singlePart, 0);
+
+        f.open(SimVideos::multiPart);
+        QCOMPARE(f.cast.sent, QStringList({"castContent BV1Tm4y1K7Pb #1 of 3 from 123 s: 汪汪队立大功 救援三部曲"}));
+        QVERIFY(f.cast.covers.first().contains(SimVideos::multiPart));
+        QCOMPARE(f.page->current(), 1);
+
+        // Another episode goes to the TV too, from its own saved position.
+        f.page->_tapEpisode(2);
+        QTRY_COMPARE(f.cast.sent.size(), 2);
+        QCOMPARE(f.cast.sent.last(), "castContent BV1Tm4y1K7Pb #2 of 3 from 7 s: 汪汪队立大功 救援三部曲");
+
+        // Nothing plays here, so nothing is recorded here.
+        f.engine->dur = seconds(664);
+        f.engine->pos = seconds(30);
+        f.clock.advance(seconds(5));
+        QTest::qWait(20);
+        QVERIFY(f.engine->opens.isEmpty());
+        f.page.reset();
+        QCOMPARE(f.history->find(SimVideos::multiPart)->positionMs(), qint64(123456));
+    }
+
+    void pageFollowsTheTvAndResumesWhereItStopped_data()
+    {
+        QTest::addColumn<int>("stopSec");
+        QTest::addColumn<std::optional<milliseconds>>("start");
+
+        QTest::newRow("stopped at 42 s") << 42 << std::optional(milliseconds(42000));
+        QTest::newRow("stopped within 5 s: from the beginning") << 5 << std::optional<milliseconds>();
+    }
+
+    void pageFollowsTheTvAndResumesWhereItStopped()
+    {
+        QFETCH(int, stopSec);
+        QFETCH(std::optional<milliseconds>, start);
+        PageFixture f;
+        f.store(watchedPart(part3, 60000));
+        f.cast.show(SimVideos::multiPart, 0);
+
+        f.open(SimVideos::multiPart);
+        QVERIFY(f.page->_castingHere());
+        QCOMPARE(f.page->current(), 0); // the TV's episode, not the one in the history
+
+        f.cast.show(SimVideos::multiPart, 1);
+        QCOMPARE(f.page->current(), 1);
+        f.page->_tapEpisode(2);
+        QTRY_COMPARE(f.cast.sent, QStringList({"playIndex 2"}));
+
+        f.cast.show(SimVideos::multiPart, 2);
+        f.cast.stop(stopSec);
+        QTRY_COMPARE(f.engine->opens.size(), 1);
+        QCOMPARE(f.openedCid(), QString::number(part3));
+        QCOMPARE(f.engine->opens.first().start, start);
+        QVERIFY(!f.page->_castingHere());
+
+        // A closed page no longer listens.
+        f.page.reset();
+        f.cast.show(SimVideos::multiPart, 0);
+        f.cast.stop(30);
+    }
+
+    void castOfAnotherVideoLeavesThePageAlone()
+    {
+        PageFixture f;
+        f.open(SimVideos::multiPart);
+        QSignalSpy castChanged(f.page.get(), &PlayerController::castChanged);
+
+        f.cast.show(SimVideos::singlePart, 0);
+        QVERIFY(f.page->castConnected());
+        QVERIFY(!f.page->_castingHere());
+        f.cast.stop(300);
+
+        QTest::qWait(20);
+        QCOMPARE(castChanged.size(), 2);
+        QCOMPARE(f.engine->opens.size(), 1);
+        QCOMPARE(f.page->current(), 0);
+    }
+
+    void tvFailureShowsItsText()
+    {
+        PageFixture f;
+        f.cast.fails = true;
+        f.cast.show(SimVideos::singlePart, 0);
+        f.open(SimVideos::multiPart);
+        QTRY_COMPARE(f.page->error(), "Exception: 电视没有响应");
     }
 
     void rateLabel_data()
