@@ -27,11 +27,24 @@ QString quoted(const QString &value)
 
 } // namespace
 
+// What the event drain tells the player's own waits. Waits resume through
+// queued calls, so it outlives the player until they have run.
+class MpvReplies : public QObject
+{
+    Q_OBJECT
+
+signals:
+    void replied(quint64 id, int error);
+    void loadEnded(QString error); // empty when the file loaded
+    void renderReady();
+};
+
 MpvPlayer::MpvPlayer(const QHash<QString, QString> &options, QObject *parent)
     : PlayerEngine(parent), m_core(mpv_create(), [](mpv_handle *core) {
           if (core)
               mpv_terminate_destroy(core);
-      })
+      }),
+      m_replies(new MpvReplies)
 {
     if (!m_core)
         throw AppError(QStringLiteral("无法创建播放器"));
@@ -67,12 +80,22 @@ MpvPlayer::~MpvPlayer()
     // The renderer may still hold the core for a moment: stop decoding now.
     const char *stop[] = {"stop", nullptr};
     mpv_command(m_core.get(), stop);
+    // Waits still pending end once the player is gone: they then find it
+    // gone and stop, instead of hanging on for ever.
+    emit m_replies->replied(0, MPV_ERROR_GENERIC);
+    emit m_replies->loadEnded(QString());
+    emit m_replies->renderReady();
+}
+
+void MpvPlayer::DeleteLater::operator()(MpvReplies *replies) const
+{
+    replies->deleteLater();
 }
 
 void MpvPlayer::renderAttached()
 {
     m_rendererAttached = true;
-    emit renderReady();
+    emit m_replies->renderReady();
 }
 
 QCoro::Task<> MpvPlayer::setOption(QString name, QString value)
@@ -89,7 +112,7 @@ QCoro::Task<> MpvPlayer::open(QString url, Headers headers, std::optional<millis
 {
     QPointer<MpvPlayer> self(this);
     if (m_needsRenderer && !m_rendererAttached) {
-        co_await qCoro(this, &MpvPlayer::renderReady);
+        co_await qCoro(m_replies.get(), &MpvReplies::renderReady);
         if (!self)
             co_return;
     }
@@ -115,7 +138,7 @@ QCoro::Task<> MpvPlayer::open(QString url, Headers headers, std::optional<millis
     co_await command(load);
     if (!self)
         co_return;
-    const QString error = co_await qCoro(this, &MpvPlayer::loadEnded);
+    const QString error = co_await qCoro(m_replies.get(), &MpvReplies::loadEnded);
     if (!self)
         co_return;
     if (!error.isEmpty())
@@ -169,7 +192,7 @@ QCoro::Task<> MpvPlayer::command(QStringList args)
         throw AppError(QString::fromUtf8(mpv_error_string(sent)));
     QPointer<MpvPlayer> self(this);
     while (true) {
-        const auto [replyId, error] = co_await qCoro(this, &MpvPlayer::replied);
+        const auto [replyId, error] = co_await qCoro(m_replies.get(), &MpvReplies::replied);
         if (!self)
             co_return;
         if (replyId != id)
@@ -195,17 +218,17 @@ void MpvPlayer::drainEvents()
                 QString text = QString::fromUtf8(mpv_error_string(*failedLoad));
                 if (!m_lastStreamError.isEmpty())
                     text += QStringLiteral("（%1）").arg(m_lastStreamError);
-                emit loadEnded(text);
+                emit m_replies->loadEnded(text);
             }
             return;
         case MPV_EVENT_PROPERTY_CHANGE:
             handlePropertyChange(event->data);
             break;
         case MPV_EVENT_COMMAND_REPLY:
-            emit replied(event->reply_userdata, event->error);
+            emit m_replies->replied(event->reply_userdata, event->error);
             break;
         case MPV_EVENT_FILE_LOADED:
-            emit loadEnded(QString());
+            emit m_replies->loadEnded(QString());
             break;
         case MPV_EVENT_END_FILE: {
             const auto *end = static_cast<mpv_event_end_file *>(event->data);
@@ -272,3 +295,5 @@ void MpvPlayer::updatePlaying()
         emit completedChanged(m_completed);
     }
 }
+
+#include "MpvPlayer.moc"

@@ -8,6 +8,7 @@
 #include <memory>
 
 struct mpv_handle;
+class MpvReplies;
 
 // The libmpv engine of one player page. Every property change arrives on the
 // UI thread: libmpv's wakeup callback only posts a queued drain of its events.
@@ -44,9 +45,6 @@ public:
     void renderAttached();
 
 signals:
-    void replied(quint64 id, int error);
-    void loadEnded(QString error); // empty when the file loaded
-    void renderReady();
     void pausedChanged();
 
 private:
@@ -56,6 +54,12 @@ private:
     void updatePlaying();
 
     std::shared_ptr<mpv_handle> m_core;
+    // Outlives the player until its waits have ended, see the destructor.
+    struct DeleteLater
+    {
+        void operator()(MpvReplies *replies) const;
+    };
+    std::unique_ptr<MpvReplies, DeleteLater> m_replies;
     bool m_needsRenderer;
     bool m_rendererAttached = false;
     std::atomic_bool m_drainPosted = false; // set from libmpv's threads

@@ -69,6 +69,7 @@ Rectangle {
 
     Item {
         id: body
+        objectName: "body"
         anchors.top: bar.bottom
         anchors.left: parent.left
         anchors.right: parent.right
@@ -119,6 +120,7 @@ Rectangle {
                 onPressed: { active = true; hideTimer.restart(); page.forceActiveFocus() }
                 onDoubleClicked: page.setFullScreen(!page.fullScreen)
                 onWheel: wheel => controller.volume += wheel.angleDelta.y > 0 ? 5 : -5
+                cursorShape: active ? Qt.ArrowCursor : Qt.BlankCursor
                 Timer { id: hideTimer; interval: 3000; running: true; onTriggered: pointer.active = false }
             }
 
@@ -129,7 +131,9 @@ Rectangle {
                 anchors.bottom: parent.bottom
                 height: 76
                 color: "#99000000"
-                visible: pointer.active
+                visible: pointer.active || overlayHover.hovered
+
+                HoverHandler { id: overlayHover }
 
                 Slider {
                     id: seekBar
@@ -141,6 +145,7 @@ Rectangle {
                     to: Math.max(controller.durationSec, 1)
                     value: pressed ? value : controller.positionSec
                     onMoved: controller.seekTo(value)
+                    focusPolicy: Qt.NoFocus
                     Accessible.name: "进度"
                 }
 
@@ -150,23 +155,45 @@ Rectangle {
                     anchors.margins: 8
                     spacing: 12
 
-                    OverlayButton {
+                    OverlayIconButton {
                         visible: controller.loaded && controller.current > 0
-                        text: "上一集"
-                        onClicked: controller._tapEpisode(controller.current - 1)
+                        iconName: "skip-previous"
+                        label: "上一集"
+                        onTapped: controller._tapEpisode(controller.current - 1)
                     }
-                    OverlayButton {
-                        text: controller.playing ? "暂停" : "播放"
-                        onClicked: controller.togglePause()
+                    OverlayIconButton {
+                        iconName: controller.playing ? "pause" : "play"
+                        label: controller.playing ? "暂停" : "播放"
+                        onTapped: controller.togglePause()
                     }
-                    OverlayButton {
+                    OverlayIconButton {
                         visible: controller.loaded && controller.current < controller.episodes.length - 1
-                        text: "下一集"
-                        onClicked: controller._tapEpisode(controller.current + 1)
+                        iconName: "skip-next"
+                        label: "下一集"
+                        onTapped: controller._tapEpisode(controller.current + 1)
                     }
-                    OverlayButton {
-                        text: controller.volume > 0 ? "音量 " + controller.volume : "静音"
-                        onClicked: controller.volume = controller.volume > 0 ? 0 : 100
+                    OverlayIconButton {
+                        property int restoreVolume: 100
+                        iconName: controller.volume > 0 ? "speaker" : "speaker-muted"
+                        label: controller.volume > 0 ? "静音" : "取消静音"
+                        onTapped: {
+                            if (controller.volume > 0) {
+                                restoreVolume = controller.volume
+                                controller.volume = 0
+                            } else {
+                                controller.volume = restoreVolume
+                            }
+                        }
+                    }
+                    Slider {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 90
+                        from: 0
+                        to: 100
+                        value: controller.volume
+                        onMoved: controller.volume = Math.round(value)
+                        focusPolicy: Qt.NoFocus
+                        Accessible.name: "音量"
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
@@ -184,13 +211,20 @@ Rectangle {
                     anchors.margins: 8
                     spacing: 12
 
-                    OverlayButton {
+                    Button {
+                        flat: true
                         text: controller.rate === 1.0 ? "倍速" : controller._rateLabel(controller.rate)
+                        palette.buttonText: "white"
+                        font.family: Theme.fontFamily
+                        Accessible.name: text
+                        Accessible.onPressAction: clicked()
                         onClicked: controller._pickRate()
+                        focusPolicy: Qt.NoFocus
                     }
-                    OverlayButton {
-                        text: page.fullScreen ? "退出全屏" : "全屏"
-                        onClicked: page.setFullScreen(!page.fullScreen)
+                    OverlayIconButton {
+                        iconName: page.fullScreen ? "fullscreen-exit" : "fullscreen"
+                        label: page.fullScreen ? "退出全屏" : "全屏"
+                        onTapped: page.setFullScreen(!page.fullScreen)
                     }
                 }
             }
@@ -297,12 +331,37 @@ Rectangle {
         }
     }
 
-    // A white text button of the control bar.
-    component OverlayButton: Button {
-        flat: true
-        palette.buttonText: "white"
-        font.family: Theme.fontFamily
-        Accessible.name: text
-        Accessible.onPressAction: clicked()
+    // A white icon button of the control bar, named for screen readers.
+    component OverlayIconButton: Item {
+        id: iconButton
+        property string iconName
+        property string label
+        signal tapped
+
+        anchors.verticalCenter: parent.verticalCenter
+        width: 40
+        height: 40
+        Accessible.role: Accessible.Button
+        Accessible.name: label
+        Accessible.onPressAction: tapped()
+
+        Rectangle {
+            anchors.fill: parent
+            radius: width / 2
+            color: "white"
+            opacity: tap.containsMouse ? 0.18 : 0
+        }
+        Icon {
+            anchors.centerIn: parent
+            name: iconButton.iconName
+            color: "white"
+            size: 26
+        }
+        MouseArea {
+            id: tap
+            anchors.fill: parent
+            hoverEnabled: true
+            onClicked: iconButton.tapped()
+        }
     }
 }

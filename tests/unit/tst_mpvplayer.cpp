@@ -67,6 +67,28 @@ private slots:
         QVERIFY(f.player.position() < milliseconds(SimMedia::clipSeconds * 1000 + 100));
     }
 
+    // A page closed while its video still opens takes its engine along: the
+    // open must end then, not wait for ever.
+    void closingEndsAPendingOpen()
+    {
+        SimService sim;
+        SimMedia media{sim, {20001}};
+        sim.injectFault("/media/20001/video.mp4", SimFault::Delay, 1, 10000);
+        auto player = std::make_unique<MpvPlayer>(QHash<QString, QString>{{"vo", "null"}, {"ao", "null"}});
+        bool ended = false;
+        auto open = [&]() -> QCoro::Task<> {
+            const QString url = sim.baseUrl().resolved(QUrl("/media/20001/video.mp4")).toString();
+            co_await player->open(url, serviceIdentity, std::nullopt, std::nullopt);
+            ended = true;
+        };
+        open();
+        QTRY_VERIFY(!sim.requestsTo("/media/20001/video.mp4").isEmpty());
+        QVERIFY(!ended);
+
+        player.reset();
+        QTRY_VERIFY(ended);
+    }
+
     void refusedWithoutTheServiceIdentity_data()
     {
         QTest::addColumn<PlayerEngine::Headers>("headers");

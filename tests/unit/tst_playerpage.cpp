@@ -7,10 +7,45 @@
 #include "playback/VideoEngine.h"
 #include "ui/PlayerController.h"
 
+#include <QAccessible>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(QuilloPlugin)
+
+namespace {
+
+// The shown items that screen readers know by this name.
+QList<QQuickItem *> allShown(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    for (QQuickItem *item : root->findChildren<QQuickItem *>()) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
+        if (item->isVisible() && accessible && accessible->text(QAccessible::Name) == name)
+            found.append(item);
+    }
+    return found;
+}
+
+QQuickItem *shown(QQuickItem *root, const QString &name)
+{
+    return allShown(root, name).value(0);
+}
+
+// Closes the page as its back button does and lets its engine wind down,
+// so that nothing of it is left pending when the test ends.
+bool closePage(NavigatorWindow &window, QQuickItem *page)
+{
+    QPointer<QQuickItem> open(page);
+    window.navigator.remove(page);
+    if (!QTest::qWaitFor([&] { return !open; }))
+        return false;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
+}
+
+} // namespace
 
 // The real player screen in a shown window: libmpv draws through the scene
 // graph's OpenGL context, so this needs a display, not the offscreen platform.
@@ -45,8 +80,8 @@ private slots:
         QCOMPARE(ScreenAwake::count(), 1);
         QVERIFY(!m_service.sim.requestsTo("/media/20001/video-80-7.m4s").isEmpty());
 
-        window.navigator.remove(page);
-        QTRY_COMPARE(ScreenAwake::count(), 0);
+        QVERIFY(closePage(window, page));
+        QCOMPARE(ScreenAwake::count(), 0);
     }
 
     void showsTheErrorFace()
@@ -63,6 +98,89 @@ private slots:
                 shown = true;
         }
         QVERIFY(shown);
+    }
+
+    void layoutFollowsTheWindowAndTheEpisodes_data()
+    {
+        QTest::addColumn<QSize>("size"); // of the page below its navigation bar
+        QTest::addColumn<QString>("bvid");
+        QTest::addColumn<int>("episode");
+        QTest::addColumn<QString>("panel"); // "side", "below" or "none"
+        QTest::addColumn<bool>("titleBelow");
+        QTest::addColumn<bool>("previous");
+        QTest::addColumn<bool>("next");
+
+        QTest::newRow("one episode, wide: the video alone")
+            << QSize(1000, 600) << SimVideos::singlePart << 0 << "none" << false << false << false;
+        QTest::newRow("one episode, tall: the title below")
+            << QSize(600, 900) << SimVideos::singlePart << 0 << "none" << true << false << false;
+        QTest::newRow("first of three, wide: panel beside, no previous")
+            << QSize(1000, 600) << SimVideos::multiPart << 0 << "side" << false << false << true;
+        QTest::newRow("middle of three, square counts as tall")
+            << QSize(800, 800) << SimVideos::multiPart << 1 << "below" << false << true << true;
+        QTest::newRow("last of three: no next")
+            << QSize(600, 900) << SimVideos::multiPart << 2 << "below" << false << true << false;
+    }
+
+    void layoutFollowsTheWindowAndTheEpisodes()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, bvid);
+        QFETCH(int, episode);
+        QFETCH(QString, panel);
+        QFETCH(bool, titleBelow);
+        QFETCH(bool, previous);
+        QFETCH(bool, next);
+        NavigatorWindow window;
+        window.window()->show();
+        QQuickItem *page = window.navigator.push("PlayerPage", {{"bvid", bvid}});
+        auto *body = page->findChild<QQuickItem *>("body");
+        window.window()->resize(size + QSize(0, qRound(page->height() - body->height())));
+        QTRY_COMPARE(body->size().toSize(), size);
+        auto *player = page->findChild<PlayerController *>();
+        QTRY_VERIFY_WITH_TIMEOUT(player->playing(), 20000);
+        player->_tapEpisode(episode);
+        QTRY_COMPARE(player->current(), episode);
+        QTRY_VERIFY_WITH_TIMEOUT(player->playing(), 20000);
+
+        QQuickItem *header = shown(page, QStringLiteral("选集（%1）").arg(player->episodes().size()));
+        QCOMPARE(header != nullptr, panel != "none");
+        if (header) {
+            const QPointF at = header->mapToScene(QPointF(0, 0));
+            QCOMPARE(at.x() >= size.width() - 340, panel == "side");
+            QCOMPARE(at.y() >= size.width() * 9 / 16, panel == "below");
+        }
+        // The navigation bar names the video too; the title below sits under the picture.
+        bool below = false;
+        for (const char *title : {"小猪佩奇 泥坑跳跳", "汪汪队立大功 救援三部曲"}) {
+            for (QQuickItem *item : allShown(page, QString::fromUtf8(title)))
+                below = below || item->mapToScene(QPointF(0, 0)).y() > size.width() * 9 / 16;
+        }
+        QCOMPARE(below, titleBelow);
+        QCOMPARE(shown(page, "上一集") != nullptr, previous);
+        QCOMPARE(shown(page, "下一集") != nullptr, next);
+        QVERIFY(closePage(window, page));
+    }
+
+    void rateButtonShowsTheChosenRate()
+    {
+        NavigatorWindow window;
+        window.window()->show();
+        Navigator::i().attach(window.stack); // the page asks the application's navigator for its sheet
+        QQuickItem *page = window.navigator.push("PlayerPage", {{"bvid", SimVideos::singlePart}});
+        auto *player = page->findChild<PlayerController *>();
+        QTRY_VERIFY_WITH_TIMEOUT(player->playing(), 20000);
+        QVERIFY(shown(page, "倍速"));
+
+        player->_pickRate();
+        QObject *sheet = window.dialog();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->property("title").toString(), "播放速度");
+        QCOMPARE(sheet->property("actions").toStringList(), QStringList({"0.75x", "1x ✓", "1.25x", "1.5x", "2x"}));
+        QVERIFY(window.choose(3));
+        QTRY_VERIFY(shown(page, "1.5x"));
+        QCOMPARE(player->rate(), 1.5);
+        QVERIFY(closePage(window, page));
     }
 };
 
