@@ -16,7 +16,7 @@ namespace {
 const QList<QPair<QString, QString>> defaults{
     {"vo", "libmpv"},        {"keep-open", "yes"}, {"ytdl", "no"},
     {"load-scripts", "no"},  {"config", "no"},     {"input-default-bindings", "no"},
-    {"osc", "no"},
+    {"osc", "no"},           {"gpu-hwdec-interop", "no"}, {"ao", "pulse"},
 };
 
 // A value inside a per-file option list, safe whatever commas it holds.
@@ -134,6 +134,8 @@ QCoro::Task<> MpvPlayer::open(QString url, Headers headers, std::optional<millis
     if (audioUrl)
         options.append("audio-files-append=" + quoted(*audioUrl));
     m_lastStreamError.clear();
+    // keep-open pauses at the end of a file, and the pause would carry over.
+    resume();
     const QStringList load{"loadfile", url, "replace", options.join(',')};
     co_await command(load);
     if (!self)
@@ -272,7 +274,6 @@ void MpvPlayer::handlePropertyChange(void *data)
     const bool flag = present && property->format == MPV_FORMAT_FLAG && *static_cast<int *>(property->data);
     if (name == "pause") {
         m_paused = flag;
-        emit pausedChanged();
     } else if (name == "core-idle") {
         m_idle = flag;
     } else if (name == "eof-reached") {

@@ -35,7 +35,6 @@ public:
     std::chrono::microseconds duration() const override { return m_duration; }
     bool playing() const override { return m_playing; }
     bool completed() const override { return m_completed; }
-    bool paused() const { return m_paused; }
 
     // The core, shared with the video item's renderer, which must free its
     // render context before the core goes.
@@ -43,9 +42,6 @@ public:
     // Called by the video item once its render context exists: with
     // vo=libmpv a file loaded before that would play without its picture.
     void renderAttached();
-
-signals:
-    void pausedChanged();
 
 private:
     void drainEvents();

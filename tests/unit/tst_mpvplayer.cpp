@@ -19,7 +19,7 @@ struct MediaFixture
 {
     SimService sim;
     SimMedia media{sim, {20001}};
-    MpvPlayer player{{{"vo", "null"}, {"ao", "null"}}};
+    MpvPlayer player{{{"vo", "null"}}};
 
     QString address(const QString &file) const
     {
@@ -57,6 +57,21 @@ private slots:
                 QCOMPARE(request.header("User-Agent"), QByteArray(BiliClient::userAgent));
             }
         }
+    }
+
+    // The next episode opens in a player that is paused: by the parent, or
+    // by the engine itself at the end of the episode before.
+    void aFileOpenedWhilePausedPlays()
+    {
+        MediaFixture f;
+        test::await(f.player.open(f.address("video.mp4"), serviceIdentity, std::nullopt, std::nullopt), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.player.playing(), 30000);
+        f.player.pause();
+        QTRY_VERIFY(!f.player.playing());
+
+        test::await(f.player.open(f.address("video.mp4"), serviceIdentity, std::nullopt, std::nullopt), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.player.position() > milliseconds(1000), 30000);
+        QVERIFY(f.player.playing());
     }
 
     void startsAtTheOffset()
