@@ -1,4 +1,5 @@
 #include "FakeClock.h"
+#include "KeepGlDriverLoaded.h"
 #include "NavigatorWindow.h"
 #include "ServiceFixture.h"
 #include "SimMedia.h"
@@ -65,6 +66,8 @@ private slots:
         VideoEngine::initialise();
         BiliClient::useEndpoints(ServiceEndpoints::at(m_service.sim.baseUrl()));
     }
+
+    void cleanupTestCase() { keepGlDriverLoaded(); }
 
     void playsTheVideoWithItsEpisodePanel()
     {
