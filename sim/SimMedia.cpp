@@ -18,10 +18,16 @@ struct SimMedia::Files
 
 namespace {
 
-const QStringList videoSource{"-f", "lavfi", "-i",
-                              QStringLiteral("testsrc=size=320x180:rate=25:duration=%1").arg(SimMedia::clipSeconds)};
-const QStringList audioSource{"-f", "lavfi", "-i",
-                              QStringLiteral("sine=frequency=440:duration=%1").arg(SimMedia::clipSeconds)};
+QStringList videoSource(int seconds)
+{
+    return {"-f", "lavfi", "-i", QStringLiteral("testsrc=size=320x180:rate=25:duration=%1").arg(seconds)};
+}
+
+QStringList audioSource(int seconds)
+{
+    return {"-f", "lavfi", "-i", QStringLiteral("sine=frequency=440:duration=%1").arg(seconds)};
+}
+
 const QStringList h264{"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-g", "25"};
 const QStringList aac{"-c:a", "aac", "-b:a", "64k"};
 
@@ -78,12 +84,12 @@ SimReply serve(const SimRequest &request, const QByteArray &body)
 
 } // namespace
 
-SimMedia::SimMedia(SimService &sim, const QList<qint64> &cids)
+SimMedia::SimMedia(SimService &sim, const QList<qint64> &cids, int seconds)
 {
     auto files = std::make_shared<Files>();
-    files->video = made("video.mp4", videoSource + h264 + QStringList{"-an"});
-    files->audio = made("audio.m4a", audioSource + aac + QStringList{"-vn"});
-    files->muxed = made("muxed.mp4", videoSource + audioSource + h264 + aac + QStringList{"-shortest"});
+    files->video = made("video.mp4", videoSource(seconds) + h264 + QStringList{"-an"});
+    files->audio = made("audio.m4a", audioSource(seconds) + aac + QStringList{"-vn"});
+    files->muxed = made("muxed.mp4", videoSource(seconds) + audioSource(seconds) + h264 + aac + QStringList{"-shortest"});
     m_files = files;
 
     const QStringList videoNames{"video-80-12.m4s", "video-80-7.m4s", "video-64-7.m4s", "video-32-7.m4s"};

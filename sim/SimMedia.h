@@ -6,7 +6,7 @@
 #include <QList>
 #include <memory>
 
-// Real media behind the stream addresses of SimVideos: a short clip made
+// Real media behind the stream addresses of SimVideos: a clip made
 // once per machine with ffmpeg, as a video-only and an audio-only stream and
 // as one file holding both. Served with Range support; like the service's
 // CDN it answers 403 unless the Referer is under the service's domain and a
@@ -14,10 +14,11 @@
 class SimMedia
 {
 public:
-    static constexpr int clipSeconds = 3;
+    static constexpr int clipSeconds = 3;     // short, so tests play to the end
+    static constexpr int demoClipSeconds = 15; // long enough to leave a position to resume
 
     // Serves the streams of every episode cid; throws when ffmpeg fails.
-    SimMedia(SimService &sim, const QList<qint64> &cids);
+    SimMedia(SimService &sim, const QList<qint64> &cids, int seconds = clipSeconds);
 
     // Every cid of SimVideos' demo catalogue.
     static QList<qint64> demoCids();

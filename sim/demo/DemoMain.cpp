@@ -16,6 +16,31 @@
 
 Q_IMPORT_QML_PLUGIN(QuilloPlugin)
 
+namespace {
+
+// The sim's videos with several episodes lead the cartoon folder, so the demo
+// shows the episode panel and the step to the next episode.
+QStringList leadWithEpisodeVideos(SimCatalogue &catalogue)
+{
+    const QList<SimCatalogue::Video> added = {
+        {SimVideos::multiPart, QStringLiteral("汪汪队立大功 救援三部曲"), 1994},
+        {SimVideos::season[0], QStringLiteral("海底小纵队 第1集 巨型海藻"), 660},
+    };
+    QStringList bvids;
+    for (const SimCatalogue::Video &video : added)
+        bvids.append(video.bvid);
+    catalogue.setVideos(catalogue.videos() + added);
+    QList<SimCatalogue::Folder> folders = catalogue.folders();
+    for (SimCatalogue::Folder &folder : folders) {
+        if (folder.title == QStringLiteral("儿童动画"))
+            folder.bvids = bvids + folder.bvids;
+    }
+    catalogue.setFolders(folders);
+    return bvids;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
@@ -46,10 +71,14 @@ int main(int argc, char *argv[])
         sim->setAutoConfirm(true);
         catalogue = std::make_unique<SimCatalogue>(*sim);
         videos = std::make_unique<SimVideos>(*sim);
-        media = std::make_unique<SimMedia>(*sim, SimMedia::demoCids());
-        // Every card of the demo plays the demo clip.
-        for (const SimCatalogue::Video &video : catalogue->videos())
-            videos->addSinglePart(video.bvid, video.title, SimMedia::demoCids().first(), video.duration.value_or(0));
+        media = std::make_unique<SimMedia>(*sim, SimMedia::demoCids(), SimMedia::demoClipSeconds);
+        const QStringList withEpisodes = leadWithEpisodeVideos(*catalogue);
+        // Every other card of the demo plays the demo clip as its only part.
+        for (const SimCatalogue::Video &video : catalogue->videos()) {
+            if (!withEpisodes.contains(video.bvid))
+                videos->addSinglePart(video.bvid, video.title, SimMedia::demoCids().first(),
+                                      video.duration.value_or(0));
+        }
         address = sim->baseUrl();
     }
     BiliClient::useEndpoints(ServiceEndpoints::at(address));

@@ -104,6 +104,8 @@ Rectangle {
             width: page.fullScreen || (body.wide && !body.manyEpisodes) ? body.width
                    : body.wide ? body.width - 340 : body.width
             height: page.fullScreen || body.wide ? body.height : Math.round(width * 9 / 16)
+            Accessible.role: Accessible.Graphic
+            Accessible.name: "视频画面"
 
             MpvVideoItem {
                 id: video
@@ -281,6 +283,8 @@ Rectangle {
                     border.color: isCurrent ? Theme.accent : "transparent"
                     Accessible.role: Accessible.Button
                     Accessible.name: modelData.title
+                    Accessible.selectable: true
+                    Accessible.selected: isCurrent
                     Accessible.onPressAction: controller._tapEpisode(index)
 
                     Rectangle {

@@ -37,23 +37,49 @@ def showing(node):
     return node.getState().contains(pyatspi.STATE_SHOWING)
 
 
-def find(root, name, role=None, timeout=20, must_show=True):
-    """The first node with this name (and role), waiting for it to appear."""
+def find_where(root, matches, what, timeout=20, must_show=True):
+    """The first node for which matches(node) holds, waiting for it to appear."""
     deadline = time.time() + timeout
-    while time.time() < deadline:
+    while True:
         for node in _walk(root):
             try:
-                if node.name == name and (role is None or node.getRole() == role) \
-                        and (not must_show or showing(node)):
+                if matches(node) and (not must_show or showing(node)):
                     return node
             except Exception:
                 continue
+        if time.time() >= deadline:
+            break
         time.sleep(0.25)
-    raise JourneyFailed(f"{name!r} did not appear within {timeout} s")
+    raise JourneyFailed(f"{what} did not appear within {timeout} s")
+
+
+def find(root, name, role=None, timeout=20, must_show=True):
+    """The first node with this name (and role), waiting for it to appear."""
+    return find_where(root, lambda node: node.name == name and (role is None or node.getRole() == role),
+                      repr(name), timeout, must_show)
+
+
+def wait_gone(root, name, timeout=20):
+    """Waits until no shown node has this name."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        try:
+            find(root, name, timeout=0)
+        except JourneyFailed:
+            return
+        time.sleep(0.25)
+    raise JourneyFailed(f"{name!r} was still shown after {timeout} s")
+
+
+def selected(node):
+    return node.getState().contains(pyatspi.STATE_SELECTED)
 
 
 def press(node):
-    node.queryAction().doAction(0)
+    actions = node.queryAction()
+    names = [actions.getName(i) for i in range(actions.nActions)]
+    # Focusable items list "SetFocus" before "Press".
+    actions.doAction(names.index("Press") if "Press" in names else 0)
 
 
 def extents(node):
