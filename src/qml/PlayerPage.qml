@@ -29,6 +29,10 @@ Rectangle {
         return m >= 60 ? Math.floor(m / 60) + ":" + two(m % 60) + ":" + two(s % 60) : two(m) + ":" + two(s % 60)
     }
 
+    // What one arrow key, one wheel notch or one screen-reader step moves.
+    readonly property int seekStep: 5
+    readonly property int volumeStep: 5
+
     function setFullScreen(on) {
         const window = page.Window.window
         if (window)
@@ -40,13 +44,13 @@ Rectangle {
         if (event.key === Qt.Key_Space) {
             controller.togglePause()
         } else if (event.key === Qt.Key_Left) {
-            controller.seekTo(controller.positionSec - 5)
+            controller.seekTo(controller.positionSec - page.seekStep)
         } else if (event.key === Qt.Key_Right) {
-            controller.seekTo(controller.positionSec + 5)
+            controller.seekTo(controller.positionSec + page.seekStep)
         } else if (event.key === Qt.Key_Up) {
-            controller.volume += 5
+            controller.volume += page.volumeStep
         } else if (event.key === Qt.Key_Down) {
-            controller.volume -= 5
+            controller.volume -= page.volumeStep
         } else if (event.key === Qt.Key_F) {
             page.setFullScreen(!page.fullScreen)
         } else if (event.key === Qt.Key_Escape && page.fullScreen) {
@@ -121,7 +125,7 @@ Rectangle {
                 onPositionChanged: { active = true; hideTimer.restart() }
                 onPressed: { active = true; hideTimer.restart(); page.forceActiveFocus() }
                 onDoubleClicked: page.setFullScreen(!page.fullScreen)
-                onWheel: wheel => controller.volume += wheel.angleDelta.y > 0 ? 5 : -5
+                onWheel: wheel => controller.volume += wheel.angleDelta.y > 0 ? page.volumeStep : -page.volumeStep
                 cursorShape: active ? Qt.ArrowCursor : Qt.BlankCursor
                 Timer { id: hideTimer; interval: 3000; running: true; onTriggered: pointer.active = false }
             }
@@ -149,6 +153,9 @@ Rectangle {
                     onMoved: controller.seekTo(value)
                     focusPolicy: Qt.NoFocus
                     Accessible.name: "进度"
+                    // Moving the value alone would not seek, and would end its binding.
+                    Accessible.onIncreaseAction: controller.seekTo(controller.positionSec + page.seekStep)
+                    Accessible.onDecreaseAction: controller.seekTo(controller.positionSec - page.seekStep)
                 }
 
                 Row {
@@ -196,6 +203,8 @@ Rectangle {
                         onMoved: controller.volume = Math.round(value)
                         focusPolicy: Qt.NoFocus
                         Accessible.name: "音量"
+                        Accessible.onIncreaseAction: controller.volume += page.volumeStep
+                        Accessible.onDecreaseAction: controller.volume -= page.volumeStep
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter

@@ -16,16 +16,35 @@ Q_IMPORT_QML_PLUGIN(QuilloPlugin)
 
 namespace {
 
-// The shown items that screen readers know by this name.
-QList<QQuickItem *> allShown(QQuickItem *root, const QString &name)
+// The items that screen readers know by this name.
+QList<QQuickItem *> allNamed(QQuickItem *root, const QString &name)
 {
     QList<QQuickItem *> found;
     for (QQuickItem *item : root->findChildren<QQuickItem *>()) {
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
-        if (item->isVisible() && accessible && accessible->text(QAccessible::Name) == name)
+        if (accessible && accessible->text(QAccessible::Name) == name)
             found.append(item);
     }
     return found;
+}
+
+QList<QQuickItem *> allShown(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> found = allNamed(root, name);
+    found.removeIf([](QQuickItem *item) { return !item->isVisible(); });
+    return found;
+}
+
+// Does what a screen reader's step action on the named control does.
+bool step(QQuickItem *root, const QString &name, const QString &action)
+{
+    QQuickItem *item = allNamed(root, name).value(0);
+    QAccessibleActionInterface *actions =
+        item ? QAccessible::queryAccessibleInterface(item)->actionInterface() : nullptr;
+    if (!actions || !actions->actionNames().contains(action))
+        return false;
+    actions->doAction(action);
+    return true;
 }
 
 QQuickItem *shown(QQuickItem *root, const QString &name)
@@ -162,6 +181,30 @@ private slots:
         QCOMPARE(below, titleBelow);
         QCOMPARE(shown(page, "上一集") != nullptr, previous);
         QCOMPARE(shown(page, "下一集") != nullptr, next);
+        QVERIFY(closePage(window, page));
+    }
+
+    // Screen readers step the seek bar and the volume as the arrow keys do.
+    void screenReaderStepsSeekAndSetTheVolume()
+    {
+        NavigatorWindow window;
+        window.window()->show();
+        QQuickItem *page = window.navigator.push("PlayerPage", {{"bvid", SimVideos::singlePart}});
+        auto *player = page->findChild<PlayerController *>();
+        QTRY_VERIFY_WITH_TIMEOUT(player->playing(), 20000);
+        player->togglePause();
+        QTRY_VERIFY(!player->playing());
+
+        QVERIFY(step(page, "进度", QAccessibleActionInterface::increaseAction()));
+        QTRY_VERIFY(player->positionSec() > SimMedia::clipSeconds - 0.5);
+        QVERIFY(step(page, "进度", QAccessibleActionInterface::decreaseAction()));
+        QTRY_VERIFY(player->positionSec() < 0.5);
+
+        const int volume = player->volume();
+        QVERIFY(step(page, "音量", QAccessibleActionInterface::decreaseAction()));
+        QCOMPARE(player->volume(), volume - 5);
+        QVERIFY(step(page, "音量", QAccessibleActionInterface::increaseAction()));
+        QCOMPARE(player->volume(), volume);
         QVERIFY(closePage(window, page));
     }
 
