@@ -1,5 +1,6 @@
 """Finds and presses things in the running Quillo window through AT-SPI."""
 import subprocess
+import sys
 import time
 
 import pyatspi
@@ -99,3 +100,16 @@ def region_stats(path, box):
          "-format", "%[fx:mean] %[fx:standard_deviation]", "info:"],
         check=True, capture_output=True, text=True).stdout.split()
     return float(out[0]), float(out[1])
+
+
+def run(journey):
+    """Runs journey(quillo, out) against the running app; out is where its pictures go."""
+    out = sys.argv[1]
+    try:
+        journey(app(), out)
+        print("1 passed, 0 failed")
+    except JourneyFailed as failure:
+        screenshot(f"{out}/failure.png")
+        print(f"journey failed: {failure}", file=sys.stderr)
+        print("0 passed, 1 failed")
+        sys.exit(1)

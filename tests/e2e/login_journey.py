@@ -1,15 +1,13 @@
 """A parent opens Quillo, skips the intro, sees a QR code, and the simulated
 phone confirms the login: the main shell with its tab bar follows."""
-import sys
 import time
 
 import pyatspi
 
-from atspi_driver import JourneyFailed, app, extents, find, press, region_stats, screenshot
+from atspi_driver import JourneyFailed, extents, find, press, region_stats, run, screenshot
 
-out = sys.argv[1]
-try:
-    quillo = app()
+
+def journey(quillo, out):
     press(find(quillo, "跳过", pyatspi.ROLE_PUSH_BUTTON))
     code = find(quillo, "登录二维码", pyatspi.ROLE_IMAGE)
     find(quillo, "请用哔哩哔哩 App 扫码登录", pyatspi.ROLE_LABEL)
@@ -24,9 +22,6 @@ try:
     find(quillo, "主页", pyatspi.ROLE_PAGE_TAB, timeout=25)
     find(quillo, "历史", pyatspi.ROLE_PAGE_TAB)
     screenshot(f"{out}/main-shell.png")
-    print("1 passed, 0 failed")
-except JourneyFailed as failure:
-    screenshot(f"{out}/failure.png")
-    print(f"journey failed: {failure}", file=sys.stderr)
-    print("0 passed, 1 failed")
-    sys.exit(1)
+
+
+run(journey)

@@ -1,13 +1,12 @@
 """A child taps a video with three episodes: its picture plays, the next
 episode follows by itself, the history tab lists the video, and opening it
 again resumes in the episode, and at the moment, where it stopped."""
-import sys
 import time
 
 import pyatspi
 
-from atspi_driver import (JourneyFailed, app, extents, find, find_where, press, region_stats, screenshot,
-                          selected, wait_gone)
+from atspi_driver import (JourneyFailed, extents, find, find_where, press, region_stats, run, screenshot, selected,
+                          wait_gone)
 
 VIDEO = "汪汪队立大功 救援三部曲"
 EPISODES = ["第1集 小猫爬树", "第2集 海龟搁浅", "第3集 雪山寻宝"]
@@ -23,9 +22,7 @@ def position(quillo):
     return find(quillo, "进度", pyatspi.ROLE_SLIDER, must_show=False).queryValue().currentValue
 
 
-out = sys.argv[1]
-try:
-    quillo = app()
+def journey(quillo, out):
     press(find(quillo, "跳过", pyatspi.ROLE_PUSH_BUTTON))
     find(quillo, "主页", pyatspi.ROLE_PAGE_TAB, timeout=25)
     # The first sign-in brings the setup guide over the shell.
@@ -66,9 +63,6 @@ try:
     if resumed < 5:
         raise JourneyFailed(f"opening the video again started over at {resumed:.1f} s")
     screenshot(f"{out}/resumed.png")
-    print("1 passed, 0 failed")
-except JourneyFailed as failure:
-    screenshot(f"{out}/failure.png")
-    print(f"journey failed: {failure}", file=sys.stderr)
-    print("0 passed, 1 failed")
-    sys.exit(1)
+
+
+run(journey)
