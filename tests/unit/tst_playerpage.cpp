@@ -185,6 +185,8 @@ private slots:
     }
 
     // Screen readers step the seek bar and the volume as the arrow keys do.
+    // A step back near the start lands on the start: the engine reads a
+    // negative time as counted from the end.
     void screenReaderStepsSeekAndSetTheVolume()
     {
         NavigatorWindow window;
