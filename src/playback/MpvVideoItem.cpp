@@ -2,6 +2,7 @@
 
 #include "MpvPlayer.h"
 
+#include <QCoreApplication>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QQuickWindow>
@@ -30,7 +31,8 @@ public:
     void synchronize(QQuickFramebufferObject *item) override
     {
         auto *video = static_cast<MpvVideoItem *>(item);
-        m_item = video;
+        if (!m_item)
+            m_item = video; // set once: libmpv's threads read it from now on
         if (!m_core && video->mpvPlayer()) {
             m_player = video->mpvPlayer();
             m_core = m_player->core();
@@ -70,12 +72,18 @@ private:
             m_core.reset();
             return false;
         }
-        // Fires on the render thread and on libmpv's own: only post a redraw.
+        // Fires on the render thread and on libmpv's own, while the item may
+        // be going on the GUI thread: the GUI thread looks whether it is still there.
         mpv_render_context_set_update_callback(
             m_context,
             [](void *self) {
-                if (QQuickItem *item = static_cast<MpvRenderer *>(self)->m_item.data())
-                    QMetaObject::invokeMethod(item, &QQuickItem::update, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [item = static_cast<MpvRenderer *>(self)->m_item] {
+                        if (item)
+                            item->update();
+                    },
+                    Qt::QueuedConnection);
             },
             this);
         QMetaObject::invokeMethod(m_player.data(), &MpvPlayer::renderAttached, Qt::QueuedConnection);
