@@ -133,9 +133,11 @@ QCoro::Task<> MpvPlayer::open(QString url, Headers headers, std::optional<millis
     // Never audio-files: it splits at ":" and breaks the address.
     if (audioUrl)
         options.append("audio-files-append=" + quoted(*audioUrl));
+    // keep-open pauses at the end of a file, and the pause would carry over;
+    // unpausing before the load is not enough, as the old file's end pauses
+    // again. Set with the file, it applies once the new file starts.
+    options.append("pause=no");
     m_lastStreamError.clear();
-    // keep-open pauses at the end of a file, and the pause would carry over.
-    resume();
     const QStringList load{"loadfile", url, "replace", options.join(',')};
     co_await command(load);
     if (!self)
