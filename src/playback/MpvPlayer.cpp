@@ -12,11 +12,12 @@ namespace {
 
 // libmpv starts with a player's habits that a page must not have: reading
 // the user's config, scripts, key bindings, and the ytdl hook, which runs an
-// external program on every address it cannot open.
+// external program on every address it cannot open. Decoding stays in
+// software, so the hardware interop layers need not be probed either.
 const QList<QPair<QString, QString>> defaults{
-    {"vo", "libmpv"},        {"keep-open", "yes"}, {"ytdl", "no"},
-    {"load-scripts", "no"},  {"config", "no"},     {"input-default-bindings", "no"},
-    {"osc", "no"},           {"gpu-hwdec-interop", "no"}, {"ao", "pulse"},
+    {"vo", "libmpv"},       {"keep-open", "yes"}, {"ytdl", "no"},
+    {"load-scripts", "no"}, {"config", "no"},     {"input-default-bindings", "no"},
+    {"osc", "no"},          {"gpu-hwdec-interop", "no"},
 };
 
 // A value inside a per-file option list, safe whatever commas it holds.

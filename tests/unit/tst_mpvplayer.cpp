@@ -19,7 +19,7 @@ struct MediaFixture
 {
     SimService sim;
     SimMedia media{sim, {20001}};
-    MpvPlayer player{{{"vo", "null"}}};
+    MpvPlayer player{{{"vo", "null"}, {"ao", "null"}}};
 
     QString address(const QString &file) const
     {
