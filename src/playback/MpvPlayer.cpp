@@ -159,7 +159,8 @@ QCoro::Task<> MpvPlayer::setRate(double rate)
 
 void MpvPlayer::seek(milliseconds position)
 {
-    const QByteArray seconds = QByteArray::number(position.count() / 1000.0, 'f', 3);
+    // libmpv counts a negative time from the end: a step back near the start must not land there.
+    const QByteArray seconds = QByteArray::number(std::max<qint64>(position.count(), 0) / 1000.0, 'f', 3);
     const char *args[] = {"seek", seconds.constData(), "absolute", nullptr};
     mpv_command_async(m_core.get(), 0, args);
 }

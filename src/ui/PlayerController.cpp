@@ -371,8 +371,7 @@ void PlayerController::togglePause()
 
 void PlayerController::seekTo(double seconds)
 {
-    // The engine counts a negative time from the end: a step back near the start must not land there.
-    m_player->seek(milliseconds(qint64(qMax(0.0, seconds) * 1000)));
+    m_player->seek(milliseconds(qint64(seconds * 1000)));
 }
 
 void PlayerController::setVolume(int percent)
