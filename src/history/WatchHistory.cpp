@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QPointer>
 
 namespace {
 
@@ -13,6 +14,9 @@ Q_LOGGING_CATEGORY(lcHistory, "quillo.history")
 
 const QString historyKey = QStringLiteral("watch_history");
 const QString unreadableKey = QStringLiteral("watch_history_unreadable");
+// What is kept of an unreadable history: its beginning, up to this many
+// bytes of UTF-8, enough to see what went wrong with any realistic value.
+constexpr qsizetype keptAsideBytes = 64 * 1024;
 
 struct Decoded
 {
@@ -46,12 +50,17 @@ Decoded decode(const QString &stored)
     return decoded;
 }
 
-// The store hands a one-item list back as a plain text.
-QStringList storedList(const QVariant &value)
+// The longest beginning of the text within the byte limit, never cutting
+// a character in two.
+QString beginningWithin(const QString &text, qsizetype bytes)
 {
-    if (value.typeId() == QMetaType::QString)
-        return {value.toString()};
-    return value.toStringList();
+    const QByteArray utf8 = text.toUtf8();
+    if (utf8.size() <= bytes)
+        return text;
+    qsizetype cut = bytes;
+    while (cut > 0 && (uchar(utf8[cut]) & 0xC0) == 0x80) // a continuation byte
+        --cut;
+    return QString::fromUtf8(utf8.first(cut));
 }
 
 } // namespace
@@ -63,6 +72,9 @@ WatchHistory::WatchHistory(QObject *parent) : QObject(parent)
 WatchHistory &WatchHistory::i()
 {
     static WatchHistory history;
+    // The last position recorded as the application closes is written too.
+    static const bool flushedAtExit = (qAddPostRoutine([] { history.flush(); }), true);
+    Q_UNUSED(flushedAtExit);
     return history;
 }
 
@@ -85,28 +97,36 @@ QCoro::Task<> WatchHistory::load()
             if (!text.isEmpty())
                 keepAside(text);
             m_entries = std::move(decoded.entries);
+            _loaded = true;
             try {
-                _save();
+                co_await _save();
             } catch (const AppError &) {
                 // The readable entries are in memory; the next record writes them again.
             }
+            co_return;
         }
     }
     _loaded = true;
 }
 
+// Only the latest unreadable text is kept, in its one-item list form (an
+// earlier value, a longer list, is replaced), so the key stays small.
 void WatchHistory::keepAside(const QString &unreadable)
 {
-    QStringList aside = storedList(Preferences::store().value(unreadableKey));
-    if (aside.contains(unreadable))
-        return;
-    aside.append(unreadable);
-    Preferences::store().setValue(unreadableKey, aside);
+    const QString kept = beginningWithin(unreadable, keptAsideBytes);
+    if (kept.size() < unreadable.size())
+        qCWarning(lcHistory).noquote() << QStringLiteral("[history] only the first %1 of %2 bytes kept aside")
+                                              .arg(keptAsideBytes)
+                                              .arg(unreadable.toUtf8().size());
+    Preferences::store().setValue(unreadableKey, QStringList{kept});
 }
 
 QCoro::Task<> WatchHistory::record(HistoryEntry entry)
 {
+    QPointer<WatchHistory> self(this);
     co_await load();
+    if (!self)
+        co_return;
 
     HistoryEntry::EpPositions merged;
     if (const auto existing = find(entry.key()))
@@ -123,11 +143,10 @@ QCoro::Task<> WatchHistory::record(HistoryEntry entry)
     ++m_changes;
     emit changed();
 
-    _save();
-    qCDebug(lcHistory).noquote() << QStringLiteral("[history] saved %1 pos=%2 n=%3")
-                                        .arg(entry.key())
-                                        .arg(entry.positionMs())
-                                        .arg(m_entries.size());
+    const qsizetype count = m_entries.size();
+    co_await _save();
+    qCDebug(lcHistory).noquote()
+        << QStringLiteral("[history] saved %1 pos=%2 n=%3").arg(entry.key()).arg(entry.positionMs()).arg(count);
 }
 
 std::optional<HistoryEntry> WatchHistory::find(const QString &key) const
@@ -143,22 +162,20 @@ QCoro::Task<> WatchHistory::clear()
     m_entries.clear();
     ++m_changes;
     emit changed();
-    _save();
-    co_return;
+    co_await _save();
 }
 
-void WatchHistory::_save()
+QCoro::Task<> WatchHistory::_save()
 {
-    QByteArray json = "[";
-    for (const HistoryEntry &entry : m_entries) {
-        if (json.size() > 1)
-            json += ',';
-        json += entry.toJson();
-    }
-    json += ']';
-    Preferences::store().setValue(historyKey, QString::fromUtf8(json));
-    if (!Preferences::flush()) {
+    try {
+        co_await m_writer.write(m_entries);
+    } catch (const AppError &) {
         qCWarning(lcHistory).noquote() << QStringLiteral("[history] could not be written");
-        throw AppError(QStringLiteral("观看历史保存失败"));
+        throw;
     }
+}
+
+void WatchHistory::flush()
+{
+    m_writer.flush();
 }

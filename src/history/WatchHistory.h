@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HistoryEntry.h"
+#include "HistoryWriter.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -24,8 +25,9 @@ public:
     const QList<HistoryEntry> &entries() const { return m_entries; }
 
     // Reads the stored list once. A stored text that cannot be read in full
-    // is kept aside under "watch_history_unreadable" and only its readable
-    // entries are kept, so one bad value never blocks playback.
+    // is kept aside under "watch_history_unreadable" (the latest such text
+    // only, its first 64 KiB) and only its readable entries are kept, so one
+    // bad value never blocks playback.
     QCoro::Task<> load();
     // Merges the entry's episode positions into the video's, moves the video
     // to the front and saves; throws when the store cannot be written.
@@ -33,15 +35,19 @@ public:
     // Does not load: callers load first.
     std::optional<HistoryEntry> find(const QString &key) const;
     QCoro::Task<> clear();
+    // Blocks until every save asked for so far is written.
+    void flush();
 
 signals:
     void changed();
 
 private:
-    void _save();
+    // Writes the entries as they are now, off the UI thread.
+    QCoro::Task<> _save();
     void keepAside(const QString &unreadable);
 
     int m_changes = 0;
     QList<HistoryEntry> m_entries;
     bool _loaded = false;
+    HistoryWriter m_writer;
 };

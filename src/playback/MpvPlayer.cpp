@@ -1,5 +1,6 @@
 #include "MpvPlayer.h"
 
+#include "MpvCore.h"
 #include "base/AppError.h"
 
 #include <QCoro/QCoroSignal>
@@ -35,38 +36,34 @@ class MpvReplies : public QObject
     Q_OBJECT
 
 signals:
-    void replied(quint64 id, int error);
-    void loadEnded(QString error); // empty when the file loaded
+    void loadEnded(); // the load's outcome is in the player's m_loadEnds
     void renderReady();
 };
 
 MpvPlayer::MpvPlayer(const QHash<QString, QString> &options, QObject *parent)
-    : PlayerEngine(parent), m_core(mpv_create(), [](mpv_handle *core) {
-          if (core)
-              mpv_terminate_destroy(core);
-      }),
-      m_replies(new MpvReplies)
+    : PlayerEngine(parent), m_core(MpvCore::create()), m_replies(new MpvReplies)
 {
     if (!m_core)
         throw AppError(QStringLiteral("无法创建播放器"));
+    mpv_handle *core = m_core->handle();
     QHash<QString, QString> effective = options;
     for (const auto &[name, value] : defaults)
         effective.insert(name, options.value(name, value));
     for (auto it = effective.cbegin(); it != effective.cend(); ++it)
-        mpv_set_option_string(m_core.get(), it.key().toUtf8().constData(), it.value().toUtf8().constData());
+        mpv_set_option_string(core, it.key().toUtf8().constData(), it.value().toUtf8().constData());
     m_needsRenderer = effective.value("vo") == QStringLiteral("libmpv");
-    if (mpv_initialize(m_core.get()) < 0)
+    if (mpv_initialize(core) < 0)
         throw AppError(QStringLiteral("无法启动播放器"));
 
-    mpv_request_log_messages(m_core.get(), "warn");
-    mpv_observe_property(m_core.get(), 0, "pause", MPV_FORMAT_FLAG);
-    mpv_observe_property(m_core.get(), 0, "core-idle", MPV_FORMAT_FLAG);
-    mpv_observe_property(m_core.get(), 0, "eof-reached", MPV_FORMAT_FLAG);
-    mpv_observe_property(m_core.get(), 0, "time-pos", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(m_core.get(), 0, "duration", MPV_FORMAT_DOUBLE);
+    mpv_request_log_messages(core, "warn");
+    mpv_observe_property(core, 0, "pause", MPV_FORMAT_FLAG);
+    mpv_observe_property(core, 0, "core-idle", MPV_FORMAT_FLAG);
+    mpv_observe_property(core, 0, "eof-reached", MPV_FORMAT_FLAG);
+    mpv_observe_property(core, 0, "time-pos", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(core, 0, "duration", MPV_FORMAT_DOUBLE);
     // Fires on any thread, even inside our own calls: only post the drain.
     mpv_set_wakeup_callback(
-        m_core.get(),
+        core,
         [](void *context) {
             auto *self = static_cast<MpvPlayer *>(context);
             if (!self->m_drainPosted.exchange(true))
@@ -77,14 +74,13 @@ MpvPlayer::MpvPlayer(const QHash<QString, QString> &options, QObject *parent)
 
 MpvPlayer::~MpvPlayer()
 {
-    mpv_set_wakeup_callback(m_core.get(), nullptr, nullptr);
+    mpv_set_wakeup_callback(m_core->handle(), nullptr, nullptr);
     // The renderer may still hold the core for a moment: stop decoding now.
     const char *stop[] = {"stop", nullptr};
-    mpv_command(m_core.get(), stop);
+    mpv_command(m_core->handle(), stop);
     // Waits still pending end once the player is gone: they then find it
     // gone and stop, instead of hanging on for ever.
-    emit m_replies->replied(0, MPV_ERROR_GENERIC);
-    emit m_replies->loadEnded(QString());
+    emit m_replies->loadEnded();
     emit m_replies->renderReady();
 }
 
@@ -102,7 +98,7 @@ void MpvPlayer::renderAttached()
 QCoro::Task<> MpvPlayer::setOption(QString name, QString value)
 {
     const int error =
-        mpv_set_property_string(m_core.get(), name.toUtf8().constData(), value.toUtf8().constData());
+        mpv_set_property_string(m_core->handle(), name.toUtf8().constData(), value.toUtf8().constData());
     if (error < 0)
         throw AppError(QStringLiteral("播放器设置 %1 失败：%2").arg(name, QString::fromUtf8(mpv_error_string(error))));
     co_return;
@@ -139,13 +135,28 @@ QCoro::Task<> MpvPlayer::open(QString url, Headers headers, std::optional<millis
     // again. Set with the file, it applies once the new file starts.
     options.append("pause=no");
     m_lastStreamError.clear();
-    const QStringList load{"loadfile", url, "replace", options.join(',')};
-    co_await command(load);
-    if (!self)
-        co_return;
-    const QString error = co_await qCoro(m_replies.get(), &MpvReplies::loadEnded);
-    if (!self)
-        co_return;
+    const QList<QByteArray> args{"loadfile", url.toUtf8(), "replace", options.join(',').toUtf8()};
+    const char *argv[] = {args[0].constData(), args[1].constData(), args[2].constData(), args[3].constData(),
+                          nullptr};
+
+    // The load is looked out for before the command goes: libmpv may tell its
+    // reply and the file's end in one batch of events. A load it replaces
+    // ends here, as the new file takes its place.
+    if (m_load)
+        endLoad(QString());
+    const quint64 id = m_nextLoad++;
+    m_load = Load{id};
+    const int sent = mpv_command_async(m_core->handle(), id, argv);
+    if (sent < 0) {
+        m_load.reset();
+        throw AppError(QString::fromUtf8(mpv_error_string(sent)));
+    }
+    while (!m_loadEnds.contains(id)) {
+        co_await qCoro(m_replies.get(), &MpvReplies::loadEnded);
+        if (!self)
+            co_return;
+    }
+    const QString error = m_loadEnds.take(id);
     if (!error.isEmpty())
         throw AppError(error);
 }
@@ -153,7 +164,7 @@ QCoro::Task<> MpvPlayer::open(QString url, Headers headers, std::optional<millis
 QCoro::Task<> MpvPlayer::setRate(double rate)
 {
     double value = rate;
-    mpv_set_property_async(m_core.get(), 0, "speed", MPV_FORMAT_DOUBLE, &value);
+    mpv_set_property_async(m_core->handle(), 0, "speed", MPV_FORMAT_DOUBLE, &value);
     co_return;
 }
 
@@ -162,51 +173,25 @@ void MpvPlayer::seek(milliseconds position)
     // libmpv counts a negative time from the end: a step back near the start must not land there.
     const QByteArray seconds = QByteArray::number(std::max<qint64>(position.count(), 0) / 1000.0, 'f', 3);
     const char *args[] = {"seek", seconds.constData(), "absolute", nullptr};
-    mpv_command_async(m_core.get(), 0, args);
+    mpv_command_async(m_core->handle(), 0, args);
 }
 
 void MpvPlayer::pause()
 {
     int yes = 1;
-    mpv_set_property_async(m_core.get(), 0, "pause", MPV_FORMAT_FLAG, &yes);
+    mpv_set_property_async(m_core->handle(), 0, "pause", MPV_FORMAT_FLAG, &yes);
 }
 
 void MpvPlayer::resume()
 {
     int no = 0;
-    mpv_set_property_async(m_core.get(), 0, "pause", MPV_FORMAT_FLAG, &no);
+    mpv_set_property_async(m_core->handle(), 0, "pause", MPV_FORMAT_FLAG, &no);
 }
 
 void MpvPlayer::setVolume(int percent)
 {
     double value = percent;
-    mpv_set_property_async(m_core.get(), 0, "volume", MPV_FORMAT_DOUBLE, &value);
-}
-
-QCoro::Task<> MpvPlayer::command(QStringList args)
-{
-    QList<QByteArray> utf8;
-    for (const QString &arg : args)
-        utf8.append(arg.toUtf8());
-    std::vector<const char *> argv;
-    for (const QByteArray &arg : utf8)
-        argv.push_back(arg.constData());
-    argv.push_back(nullptr);
-    const quint64 id = m_nextReply++;
-    const int sent = mpv_command_async(m_core.get(), id, argv.data());
-    if (sent < 0)
-        throw AppError(QString::fromUtf8(mpv_error_string(sent)));
-    QPointer<MpvPlayer> self(this);
-    while (true) {
-        const auto [replyId, error] = co_await qCoro(m_replies.get(), &MpvReplies::replied);
-        if (!self)
-            co_return;
-        if (replyId != id)
-            continue;
-        if (error < 0)
-            throw AppError(QString::fromUtf8(mpv_error_string(error)));
-        co_return;
-    }
+    mpv_set_property_async(m_core->handle(), 0, "volume", MPV_FORMAT_DOUBLE, &value);
 }
 
 void MpvPlayer::drainEvents()
@@ -217,28 +202,38 @@ void MpvPlayer::drainEvents()
     // failed load is among them, so the failure is told once all are read.
     std::optional<int> failedLoad;
     while (self) {
-        mpv_event *event = mpv_wait_event(m_core.get(), 0);
+        mpv_event *event = mpv_wait_event(m_core->handle(), 0);
         switch (event->event_id) {
         case MPV_EVENT_NONE:
-            if (failedLoad) {
+            if (failedLoad && m_load) {
                 QString text = QString::fromUtf8(mpv_error_string(*failedLoad));
                 if (!m_lastStreamError.isEmpty())
                     text += QStringLiteral("（%1）").arg(m_lastStreamError);
-                emit m_replies->loadEnded(text);
+                endLoad(text);
             }
             return;
         case MPV_EVENT_PROPERTY_CHANGE:
             handlePropertyChange(event->data);
             break;
         case MPV_EVENT_COMMAND_REPLY:
-            emit m_replies->replied(event->reply_userdata, event->error);
+            if (m_load && event->reply_userdata == m_load->id) {
+                if (event->error < 0)
+                    endLoad(QString::fromUtf8(mpv_error_string(event->error)));
+                else
+                    m_load->accepted = true;
+            }
+            break;
+        case MPV_EVENT_START_FILE:
+            if (m_load && m_load->accepted && !m_load->entry)
+                m_load->entry = static_cast<mpv_event_start_file *>(event->data)->playlist_entry_id;
             break;
         case MPV_EVENT_FILE_LOADED:
-            emit m_replies->loadEnded(QString());
+            if (m_load && m_load->entry)
+                endLoad(QString());
             break;
         case MPV_EVENT_END_FILE: {
             const auto *end = static_cast<mpv_event_end_file *>(event->data);
-            if (end->reason == MPV_END_FILE_REASON_ERROR)
+            if (end->reason == MPV_END_FILE_REASON_ERROR && m_load && m_load->entry == end->playlist_entry_id)
                 failedLoad = end->error;
             break;
         }
@@ -255,6 +250,13 @@ void MpvPlayer::drainEvents()
             break;
         }
     }
+}
+
+void MpvPlayer::endLoad(const QString &error)
+{
+    m_loadEnds.insert(m_load->id, error);
+    m_load.reset();
+    emit m_replies->loadEnded();
 }
 
 void MpvPlayer::handlePropertyChange(void *data)

@@ -6,8 +6,9 @@
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <optional>
 
-struct mpv_handle;
+class MpvCore;
 class MpvReplies;
 
 // The libmpv engine of one player page. Every property change arrives on the
@@ -38,18 +39,27 @@ public:
 
     // The core, shared with the video item's renderer, which must free its
     // render context before the core goes.
-    std::shared_ptr<mpv_handle> core() const { return m_core; }
+    std::shared_ptr<MpvCore> core() const { return m_core; }
     // Called by the video item once its render context exists: with
     // vo=libmpv a file loaded before that would play without its picture.
     void renderAttached();
 
 private:
     void drainEvents();
-    QCoro::Task<> command(QStringList args);
+    void endLoad(const QString &error);
     void handlePropertyChange(void *event);
     void updatePlaying();
 
-    std::shared_ptr<mpv_handle> m_core;
+    // The newest loadfile. Its end is the end of the first file libmpv starts
+    // after accepting it: events of the file it replaces may still come first.
+    struct Load
+    {
+        quint64 id;
+        bool accepted = false;
+        std::optional<qint64> entry; // libmpv's playlist entry, once started
+    };
+
+    std::shared_ptr<MpvCore> m_core;
     // Outlives the player until its waits have ended, see the destructor.
     struct DeleteLater
     {
@@ -59,7 +69,11 @@ private:
     bool m_needsRenderer;
     bool m_rendererAttached = false;
     std::atomic_bool m_drainPosted = false; // set from libmpv's threads
-    quint64 m_nextReply = 1;
+    quint64 m_nextLoad = 1;
+    std::optional<Load> m_load;
+    // Ended loads, by id, with their error text (empty when the file
+    // loaded), until their open reads them.
+    QHash<quint64, QString> m_loadEnds;
     std::chrono::microseconds m_position{0};
     std::chrono::microseconds m_duration{0};
     bool m_paused = false;

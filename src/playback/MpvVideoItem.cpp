@@ -1,5 +1,6 @@
 #include "MpvVideoItem.h"
 
+#include "MpvCore.h"
 #include "MpvPlayer.h"
 
 #include <QCoreApplication>
@@ -16,9 +17,11 @@ void *procAddress(void *, const char *name)
     return context ? reinterpret_cast<void *>(context->getProcAddress(name)) : nullptr;
 }
 
-// Lives on the render thread. It holds the core so that its render context
-// is always freed first, with the GL context current, whatever order the
-// page and the scene graph go away in.
+// Lives on the render thread, and reaches the GUI thread's objects only
+// while synchronize holds that thread, or through calls queued to it. It
+// shares the core so that its render context is always freed first, here
+// with the GL context current, whatever order the page and the scene graph
+// go away in; the core itself then goes on the GUI thread (see MpvCore).
 class MpvRenderer : public QQuickFramebufferObject::Renderer
 {
 public:
@@ -32,7 +35,7 @@ public:
     {
         auto *video = static_cast<MpvVideoItem *>(item);
         if (!m_item)
-            m_item = video; // set once: libmpv's threads read it from now on
+            m_item = video; // set once: libmpv's threads copy it from now on
         if (!m_core && video->mpvPlayer()) {
             m_player = video->mpvPlayer();
             m_core = m_player->core();
@@ -67,7 +70,7 @@ private:
         mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api},
                                      {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
-        if (mpv_render_context_create(&m_context, m_core.get(), params) < 0) {
+        if (mpv_render_context_create(&m_context, m_core->handle(), params) < 0) {
             m_context = nullptr;
             m_core.reset();
             return false;
@@ -86,12 +89,20 @@ private:
                     Qt::QueuedConnection);
             },
             this);
-        QMetaObject::invokeMethod(m_player.data(), &MpvPlayer::renderAttached, Qt::QueuedConnection);
+        // The player may be going on the GUI thread right now: only the GUI
+        // thread may look at it.
+        QMetaObject::invokeMethod(
+            qApp,
+            [player = m_player] {
+                if (player)
+                    player->renderAttached();
+            },
+            Qt::QueuedConnection);
         return true;
     }
 
-    std::shared_ptr<mpv_handle> m_core;
-    QPointer<MpvPlayer> m_player;
+    std::shared_ptr<MpvCore> m_core;
+    QPointer<MpvPlayer> m_player; // copied here, dereferenced on the GUI thread only
     QPointer<QQuickItem> m_item;
     mpv_render_context *m_context = nullptr;
 };

@@ -90,6 +90,12 @@ AppError noAddress()
     return AppError(QStringLiteral("没有可以播放的视频地址"));
 }
 
+// A season may come with sections that list nothing: there is nothing to play.
+AppError noEpisodes()
+{
+    return AppError(QStringLiteral("这个视频没有可以播放的分集"));
+}
+
 QString firstFileUrl(const QJsonObject &data)
 {
     const QJsonArray files = arrayOrEmpty(data, QStringLiteral("durl"));
@@ -126,6 +132,8 @@ QCoro::Task<ViewInfo> BiliClient::viewInfo(QString bvid)
         co_return ViewInfo(title, pic, partEpisodes(detail, bvid, title, pic), 0);
 
     const QList<Episode> episodes = seasonEpisodes(asObject(season, QStringLiteral("ugc_season")));
+    if (episodes.isEmpty())
+        throw noEpisodes();
     const auto opened =
         std::find_if(episodes.cbegin(), episodes.cend(), [&](const Episode &e) { return e.bvid() == bvid; });
     const int startIndex = opened == episodes.cend() ? 0 : int(opened - episodes.cbegin());

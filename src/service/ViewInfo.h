@@ -6,7 +6,7 @@
 #include <QString>
 
 // The detail of one opened video: its own title and cover and the episodes
-// to play, in playing order.
+// to play, in playing order; there is always at least one.
 class ViewInfo
 {
 public:

@@ -38,17 +38,25 @@ int nextId = 1;
 
 } // namespace
 
+// QML makes the controller: nothing here may throw, so the engine waits for the start.
 PlayerController::PlayerController(QObject *parent)
-    : PlayerController(std::make_unique<MpvPlayer>(), BiliClient::i(), WatchHistory::i(), &ScreenTime::i(), nullptr,
-                       parent)
+    : PlayerController([] { return std::make_unique<MpvPlayer>(); }, BiliClient::i(), WatchHistory::i(),
+                       &ScreenTime::i(), nullptr, parent)
+{
+}
+
+PlayerController::PlayerController(EngineFactory makeEngine, BiliClient &client, WatchHistory &history,
+                                   ScreenTime *screenTime, CastLink *cast, QObject *parent)
+    : QObject(parent), m_makeEngine(std::move(makeEngine)), m_client(client), m_history(history),
+      m_screenTime(screenTime), m_cast(cast), m_id(nextId++)
 {
 }
 
 PlayerController::PlayerController(std::unique_ptr<PlayerEngine> engine, BiliClient &client, WatchHistory &history,
                                    ScreenTime *screenTime, CastLink *cast, QObject *parent)
-    : QObject(parent), m_player(std::move(engine)), m_client(client), m_history(history), m_screenTime(screenTime),
-      m_cast(cast), m_id(nextId++)
+    : PlayerController(EngineFactory(), client, history, screenTime, cast, parent)
 {
+    m_player = std::move(engine);
 }
 
 PlayerController::~PlayerController()
@@ -97,8 +105,17 @@ QVariantList PlayerController::episodes() const
 
 void PlayerController::start()
 {
-    if (m_started)
+    if (m_started || !m_error.isEmpty())
         return;
+    if (!m_player) {
+        try {
+            m_player = m_makeEngine();
+        } catch (const AppError &error) {
+            _fail(error.text());
+            return;
+        }
+        emit engineChanged();
+    }
     m_started = true;
     connect(m_player.get(), &PlayerEngine::completedChanged, this, [this](bool completed) {
         if (completed)
@@ -330,7 +347,8 @@ void PlayerController::pickRate(double rate)
         m_rate = rate;
         emit rateChanged();
     }
-    m_player->setRate(rate);
+    if (m_player)
+        m_player->setRate(rate);
 }
 
 void PlayerController::_pickRate()
@@ -363,6 +381,8 @@ QCoro::Task<> PlayerController::_askRate()
 
 void PlayerController::togglePause()
 {
+    if (!m_player)
+        return;
     if (m_player->playing())
         m_player->pause();
     else
@@ -371,7 +391,8 @@ void PlayerController::togglePause()
 
 void PlayerController::seekTo(double seconds)
 {
-    m_player->seek(milliseconds(qint64(seconds * 1000)));
+    if (m_player)
+        m_player->seek(milliseconds(qint64(seconds * 1000)));
 }
 
 void PlayerController::setVolume(int percent)
@@ -380,7 +401,8 @@ void PlayerController::setVolume(int percent)
     if (percent == m_volume)
         return;
     m_volume = percent;
-    m_player->setVolume(percent);
+    if (m_player)
+        m_player->setVolume(percent);
     emit volumeChanged();
 }
 

@@ -11,6 +11,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,7 +37,7 @@ class PlayerController : public QObject, public QQmlParserStatus
     Q_PROPERTY(int current READ current NOTIFY currentChanged)
     Q_PROPERTY(double rate READ rate NOTIFY rateChanged)
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
-    Q_PROPERTY(QObject *engine READ engineObject CONSTANT)
+    Q_PROPERTY(QObject *engine READ engineObject NOTIFY engineChanged)
     Q_PROPERTY(double positionSec READ positionSec NOTIFY positionChanged)
     Q_PROPERTY(double durationSec READ durationSec NOTIFY durationChanged)
     Q_PROPERTY(bool playing READ playing NOTIFY playingChanged)
@@ -45,10 +46,15 @@ class PlayerController : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool castingHere READ _castingHere NOTIFY castChanged)
 
 public:
+    using EngineFactory = std::function<std::unique_ptr<PlayerEngine>()>;
+
     // A page's own libmpv engine over the application's services.
     explicit PlayerController(QObject *parent = nullptr);
-    // screenTime may be null where no screen-time accounting runs, cast
-    // where nothing can be cast.
+    // The engine is made when the page starts; a failure to make it is the
+    // page's playback error. screenTime may be null where no screen-time
+    // accounting runs, cast where nothing can be cast.
+    PlayerController(EngineFactory makeEngine, BiliClient &client, WatchHistory &history, ScreenTime *screenTime,
+                     CastLink *cast = nullptr, QObject *parent = nullptr);
     PlayerController(std::unique_ptr<PlayerEngine> engine, BiliClient &client, WatchHistory &history,
                      ScreenTime *screenTime, CastLink *cast = nullptr, QObject *parent = nullptr);
     ~PlayerController() override;
@@ -61,18 +67,19 @@ public:
     int current() const { return m_index; }
     double rate() const { return m_rate; }
     QString error() const { return m_error; }
-    PlayerEngine &engine() const { return *m_player; }
+    // None before the page started, or when it could not be made.
     QObject *engineObject() const { return m_player.get(); }
-    double positionSec() const { return m_player->position().count() / 1e6; }
-    double durationSec() const { return m_player->duration().count() / 1e6; }
-    bool playing() const { return m_player->playing(); }
+    double positionSec() const { return m_player ? m_player->position().count() / 1e6 : 0.0; }
+    double durationSec() const { return m_player ? m_player->duration().count() / 1e6 : 0.0; }
+    bool playing() const { return m_player && m_player->playing(); }
     int volume() const { return m_volume; }
     void setVolume(int percent);
     bool castConnected() const { return m_cast && m_cast->connected(); }
     // The TV plays this page's video.
     bool _castingHere() const;
 
-    // The page start: subscriptions, hooks, the awake guard, then _setup.
+    // The page start: the engine, subscriptions, hooks, the awake guard,
+    // then _setup.
     void start();
     void classBegin() override {}
     void componentComplete() override { start(); }
@@ -102,6 +109,7 @@ public:
 
 signals:
     void bvidChanged();
+    void engineChanged();
     void infoChanged();
     void currentChanged();
     void rateChanged();
@@ -120,6 +128,7 @@ private:
     void _setCurrent(int index);
     void _fail(const QString &text);
 
+    EngineFactory m_makeEngine;
     std::unique_ptr<PlayerEngine> m_player;
     BiliClient &m_client;
     WatchHistory &m_history;

@@ -2,11 +2,14 @@
 #include "SimMedia.h"
 #include "SimService.h"
 #include "base/AppError.h"
+#include "playback/MpvCore.h"
 #include "playback/MpvPlayer.h"
 #include "service/BiliClient.h"
 
+#include <QDeadlineTimer>
 #include <QTest>
 #include <clocale>
+#include <mpv/client.h>
 
 using namespace std::chrono;
 
@@ -28,6 +31,27 @@ struct MediaFixture
 };
 
 const PlayerEngine::Headers serviceIdentity{{"Referer", referer}, {"User-Agent", BiliClient::userAgent}};
+
+// Blocks, with the event loop held, until libmpv has told every client of
+// the core that the file loaded or failed to. A client of its own sees the
+// events; its last property read waits for the core thread, which tells
+// every client before it answers.
+bool waitUntilLoadEndIsTold(mpv_handle *core)
+{
+    mpv_handle *observer = mpv_create_client(core, "observer");
+    bool told = false;
+    const QDeadlineTimer deadline(30000);
+    while (!told && !deadline.hasExpired()) {
+        const mpv_event *event = mpv_wait_event(observer, 0.1);
+        told = event->event_id == MPV_EVENT_FILE_LOADED ||
+               (event->event_id == MPV_EVENT_END_FILE &&
+                static_cast<const mpv_event_end_file *>(event->data)->reason == MPV_END_FILE_REASON_ERROR);
+    }
+    int64_t pid = 0;
+    mpv_get_property(observer, "pid", MPV_FORMAT_INT64, &pid);
+    mpv_destroy(observer);
+    return told;
+}
 
 } // namespace
 
@@ -102,6 +126,59 @@ private slots:
 
         player.reset();
         QTRY_VERIFY(ended);
+    }
+
+    // libmpv may tell the load command's reply and the file's end in one
+    // batch of events: the open must end either way, with the load's outcome.
+    // Local sources, so that nothing needs the held event loop to answer.
+    void openEndsWhenReplyAndEndComeTogether_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("error"); // empty: the file loads
+
+        QTest::newRow("loads") << "av://lavfi:testsrc=duration=2:size=64x64:rate=10" << QString();
+        QTest::newRow("fails") << "/nonexistent/video.mp4" << QStringLiteral("loading failed");
+    }
+    void openEndsWhenReplyAndEndComeTogether()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, error);
+        MpvPlayer player{{{"vo", "null"}, {"ao", "null"}}};
+        std::optional<QString> outcome;
+        auto open = [&]() -> QCoro::Task<> {
+            try {
+                co_await player.open(url, {}, std::nullopt, std::nullopt);
+                outcome = QString();
+            } catch (const AppError &failure) {
+                outcome = failure.message();
+            }
+        };
+        open();
+        QVERIFY(waitUntilLoadEndIsTold(player.core()->handle()));
+
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 10000);
+        QVERIFY2(error.isEmpty() ? outcome->isEmpty() : outcome->startsWith(error), qPrintable(*outcome));
+    }
+
+    // The file that a new open replaces may end after the new command was
+    // sent: its end is not the new file's. The replaced open ends quietly.
+    void aReplacedFileDoesNotEndTheNextOpen()
+    {
+        MpvPlayer player{{{"vo", "null"}, {"ao", "null"}}};
+        QStringList outcomes;
+        auto open = [&](QString url) -> QCoro::Task<> {
+            try {
+                co_await player.open(url, {}, std::nullopt, std::nullopt);
+                outcomes.append(url + ": ended");
+            } catch (const AppError &failure) {
+                outcomes.append(url + ": " + failure.message().section(u'（', 0, 0));
+            }
+        };
+        const QString playable = QStringLiteral("av://lavfi:testsrc=duration=2:size=64x64:rate=10");
+        open(playable);
+        open(QStringLiteral("/nonexistent/video.mp4"));
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), 2, 10000);
+        QCOMPARE(outcomes, QStringList({playable + ": ended", "/nonexistent/video.mp4: loading failed"}));
     }
 
     void refusedWithoutTheServiceIdentity_data()

@@ -7,6 +7,8 @@
 #include "playback/ScreenAwake.h"
 #include "ui/PlayerController.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -386,17 +388,27 @@ private slots:
     void failuresShowTheirText_data()
     {
         QTest::addColumn<QString>("bvid");
+        QTest::addColumn<QJsonObject>("detail"); // empty: the simulated service's own
         QTest::addColumn<QString>("error");
 
-        QTest::newRow("detail fails") << SimVideos::detailFails << "B站接口错误 62002: 稿件不可见";
-        QTest::newRow("stream fails") << SimVideos::streamFails << "B站接口错误 -404: 啥都木有";
+        QTest::newRow("detail fails") << SimVideos::detailFails << QJsonObject() << "B站接口错误 62002: 稿件不可见";
+        QTest::newRow("stream fails") << SimVideos::streamFails << QJsonObject() << "B站接口错误 -404: 啥都木有";
+        const QJsonObject emptySeason{{"title", "空合集"},
+                                      {"pic", "http://127.0.0.1/c.png"},
+                                      {"cid", 1},
+                                      {"ugc_season", QJsonObject{{"sections", QJsonArray{QJsonObject{
+                                                                                 {"episodes", QJsonArray()}}}}}}};
+        QTest::newRow("season without entries") << QStringLiteral("BV1empty") << emptySeason << "没有可以播放的分集";
     }
 
     void failuresShowTheirText()
     {
         QFETCH(QString, bvid);
+        QFETCH(QJsonObject, detail);
         QFETCH(QString, error);
         PageFixture f;
+        if (!detail.isEmpty())
+            f.videos.setDetail(bvid, detail);
         f.open(bvid);
         QTRY_VERIFY(!f.page->error().isEmpty());
         QVERIFY2(f.page->error().endsWith(error), qPrintable(f.page->error()));
@@ -483,6 +495,39 @@ private slots:
         QCOMPARE(castChanged.size(), 2);
         QCOMPARE(f.engine->opens.size(), 1);
         QCOMPARE(f.page->current(), 0);
+    }
+
+    // The engine is made when the page starts, so that a failure to make it
+    // reaches the error face instead of leaving QML's construction of the
+    // page by an exception.
+    void engineThatCannotStartIsThePageError()
+    {
+        PageFixture f;
+        int made = 0;
+        PlayerController page(
+            [&made]() -> std::unique_ptr<PlayerEngine> {
+                ++made;
+                throw AppError(QStringLiteral("无法创建播放器"));
+            },
+            *f.client, *f.history, nullptr, &f.cast);
+        QSignalSpy errorChanged(&page, &PlayerController::errorChanged);
+        page.setBvid(SimVideos::singlePart);
+        QCOMPARE(made, 0);
+
+        page.start();
+        QCOMPARE(made, 1);
+        QCOMPARE(page.error(), QStringLiteral("Exception: 无法创建播放器"));
+        QCOMPARE(errorChanged.size(), 1);
+        QVERIFY(!page.engineObject());
+        QVERIFY(!page.playing());
+        page.togglePause(); // the controls stay harmless
+        page.seekTo(10);
+        page.setVolume(50);
+        page.start(); // and the page does not try again
+        QCOMPARE(made, 1);
+        QCOMPARE(ScreenAwake::count(), 0);
+        QTest::qWait(20);
+        QVERIFY(f.sim.requestsTo("/x/web-interface/view").isEmpty());
     }
 
     void tvFailureShowsItsText()

@@ -180,6 +180,28 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ParseError, test::await(f.client->viewInfo("BV1a")));
     }
 
+    // Nothing to play is a failure the player shows, not an empty list.
+    void seasonWithoutEntries_data()
+    {
+        QTest::addColumn<QJsonArray>("sections");
+        QTest::newRow("no sections") << QJsonArray();
+        QTest::newRow("sections without entries")
+            << QJsonArray{QJsonObject{{"title", "第一季"}, {"episodes", QJsonArray()}},
+                          QJsonObject{{"title", "第二季"}, {"episodes", QJsonArray()}}};
+    }
+    void seasonWithoutEntries()
+    {
+        QFETCH(QJsonArray, sections);
+        VideoFixture f;
+        f.videos.setDetail("BV1a", withMember(video("合集", 2), "ugc_season", QJsonObject{{"sections", sections}}));
+        try {
+            const ViewInfo info = test::await(f.client->viewInfo("BV1a"));
+            QFAIL(qPrintable(QStringLiteral("%1 episodes").arg(info.episodes().size())));
+        } catch (const AppError &error) {
+            QCOMPARE(error.text(), QStringLiteral("Exception: 这个视频没有可以播放的分集"));
+        }
+    }
+
     void streams_data()
     {
         QTest::addColumn<QJsonObject>("answer");

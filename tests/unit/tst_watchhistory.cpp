@@ -171,6 +171,24 @@ private slots:
         QVERIFY(fixture.restarted()->entries().isEmpty());
     }
 
+    // Saves are written off the UI thread, in order: a burst of records that
+    // nobody waits for ends with the latest list stored, and what is still
+    // waiting when the history goes is written, not lost.
+    void unwaitedSavesStoreTheLatestList()
+    {
+        HistoryFixture fixture;
+        auto history = std::make_unique<WatchHistory>();
+        for (int n = 0; n < 30; ++n)
+            history->record(watched(QStringLiteral("BV1n%1").arg(n % 7), "BV1e", n, 1000 + n));
+        const QStringList latest = keys(*history);
+        const qint64 lastPosition = history->find("BV1n1")->positionMs();
+        history.reset();
+
+        const auto stored = fixture.restarted();
+        QCOMPARE(keys(*stored), latest);
+        QCOMPARE(stored->find("BV1n1")->positionMs(), lastPosition);
+    }
+
     void storedForm()
     {
         HistoryFixture fixture;
@@ -278,12 +296,13 @@ private slots:
         QFETCH(bool, keptAside);
 
         HistoryFixture fixture;
-        Preferences::store().setValue("watch_history_unreadable", "an earlier damage");
+        // Kept aside as a list by earlier versions, one text per damage.
+        const QStringList earlier{"an earlier damage", "another one"};
+        Preferences::store().setValue("watch_history_unreadable", earlier);
         Preferences::store().setValue("watch_history", stored);
         auto history = fixture.restarted();
         QCOMPARE(keys(*history), loaded);
-        const QStringList expectedAside =
-            keptAside ? QStringList{"an earlier damage", stored} : QStringList{"an earlier damage"};
+        const QStringList expectedAside = keptAside ? QStringList{stored} : earlier;
         QCOMPARE(HistoryFixture::keptAside(), expectedAside);
 
         // What is stored now reads cleanly, and the history goes on.
@@ -291,6 +310,35 @@ private slots:
         QCOMPARE(HistoryFixture::keptAside(), expectedAside);
         test::await(history->record(watched("BV1new")));
         QCOMPARE(keys(*fixture.restarted()), QStringList{"BV1new"} + loaded);
+    }
+
+    // One copy stays aside, of the latest damage, and only its first 64 KiB
+    // (of UTF-8), cut between characters: the key does not grow with each
+    // damage nor with the history's size.
+    void keptAsideIsTheLatestBeginning_data()
+    {
+        QTest::addColumn<QStringList>("damages"); // stored and loaded one after the other
+        QTest::addColumn<QString>("kept");
+
+        const QString atLimit = "[" + QString(65535, u'x');
+        const QString wide = "[\"" + QString(30000, u'历'); // three bytes a character
+        QTest::newRow("the latest of two") << QStringList{"[{\"key\":", "not JSON"} << "not JSON";
+        QTest::newRow("the same damage again") << QStringList{"[1]", "[1]"} << "[1]";
+        QTest::newRow("64 KiB exactly") << QStringList{atLimit} << atLimit;
+        QTest::newRow("a byte over") << QStringList{atLimit + "x"} << atLimit;
+        QTest::newRow("a character across the limit")
+            << QStringList{wide} << "[\"" + QString((65536 - 2) / 3, u'历');
+    }
+    void keptAsideIsTheLatestBeginning()
+    {
+        QFETCH(QStringList, damages);
+        QFETCH(QString, kept);
+        HistoryFixture fixture;
+        for (const QString &damage : damages) {
+            Preferences::store().setValue("watch_history", damage);
+            fixture.restarted();
+        }
+        QCOMPARE(HistoryFixture::keptAside(), QStringList{kept});
     }
 
     void relativeDayCountsCalendarDays_data()
