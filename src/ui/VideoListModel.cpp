@@ -64,7 +64,7 @@ void VideoListModel::update(const QList<VideoItem> &videos)
             }
             continue;
         }
-        int from = row + 1;
+        int from = row;
         while (from < count() && m_videos.at(from).bvid() != video.bvid())
             ++from;
         if (from == count()) {

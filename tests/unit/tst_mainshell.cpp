@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QtQml/qqml.h>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -83,8 +84,8 @@ private slots:
         NavigatorWindow window;
         Navigator::i().attach(window.stack);
 
-        QQmlEngine engine;
-        QQmlComponent component(&engine, QUrl("qrc:/Quillo/HomeTab.qml"));
+        // In the window's engine: the tab hands the settings page a function of its own.
+        QQmlComponent component(qmlEngine(window.stack), QUrl("qrc:/Quillo/HomeTab.qml"));
         std::unique_ptr<QObject> home(component.create());
         QVERIFY2(home, qPrintable(component.errorString()));
         auto *tab = home->findChild<HomeTabController *>();
