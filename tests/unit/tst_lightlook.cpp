@@ -1,5 +1,7 @@
 #include <QGuiApplication>
 #include <QPalette>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformtheme.h>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -7,6 +9,7 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <utility>
 
 Q_IMPORT_QML_PLUGIN(QuilloPlugin)
 
@@ -23,6 +26,17 @@ QPalette darkSystemPalette()
     return dark;
 }
 
+// A desktop in dark mode, as the platform reports it to the controls' styles.
+class DarkSystemTheme : public QPlatformTheme
+{
+public:
+    Appearance appearance() const override { return Appearance::Dark; }
+    const QPalette *palette(Palette type) const override { return type == SystemPalette ? &m_palette : nullptr; }
+
+private:
+    QPalette m_palette = darkSystemPalette();
+};
+
 } // namespace
 
 // The application's window keeps its light look on a system in dark mode.
@@ -30,11 +44,20 @@ class TestLightLook : public QObject
 {
     Q_OBJECT
 
+    DarkSystemTheme m_darkTheme;
+    QPlatformTheme *m_platformTheme = nullptr;
+
 private slots:
+    void initTestCase()
+    {
+        m_platformTheme = std::exchange(QGuiApplicationPrivate::platform_theme, &m_darkTheme);
+        QGuiApplication::setPalette(darkSystemPalette());
+    }
+    void cleanupTestCase() { QGuiApplicationPrivate::platform_theme = m_platformTheme; }
+
     void controlsStayLightUnderADarkSystem()
     {
         QQuickStyle::setStyle(QStringLiteral("Basic"));
-        QGuiApplication::setPalette(darkSystemPalette());
 
         QQmlApplicationEngine engine;
         engine.load(QUrl(QStringLiteral("qrc:/Quillo/Main.qml")));
