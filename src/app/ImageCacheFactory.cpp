@@ -1,17 +1,26 @@
 #include "ImageCacheFactory.h"
 
+#include "SharedDiskCache.h"
+
 #include <QNetworkAccessManager>
-#include <QNetworkDiskCache>
 #include <QStandardPaths>
+
+ImageCacheFactory::ImageCacheFactory(const QString &folder, qint64 maxSize)
+    : m_cache(std::make_shared<SharedDiskCache>(folder, maxSize))
+{
+}
+
+ImageCacheFactory::~ImageCacheFactory() = default;
+
+QString ImageCacheFactory::defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images");
+}
 
 QNetworkAccessManager *ImageCacheFactory::create(QObject *parent)
 {
-    // Called on the engine's loader threads too; each manager gets its own
-    // cache object over the same folder.
+    // Called on the engine's loader threads too.
     auto *manager = new QNetworkAccessManager(parent);
-    auto *cache = new QNetworkDiskCache(manager);
-    cache->setCacheDirectory(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images"));
-    cache->setMaximumCacheSize(256 * 1024 * 1024);
-    manager->setCache(cache);
+    manager->setCache(m_cache->newView());
     return manager;
 }

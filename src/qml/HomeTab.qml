@@ -13,7 +13,14 @@ Rectangle {
 
     function showSettings() {
         settingsOpen = true
-        Navigator.push("SettingsPage", { "logoutHandler": home.logout })
+        Navigator.push("SettingsPage", { "logoutHandler": home.endSession })
+    }
+
+    // After a logout nothing here may ask the service again: the settings
+    // page closing is no reason to reload.
+    function endSession() {
+        settingsOpen = false
+        logout()
     }
 
     color: Theme.background

@@ -16,9 +16,36 @@ ApplicationWindow {
     title: "Quillo"
     color: Theme.background
     font.family: Theme.fontFamily
-    palette.highlight: Theme.accent
-    palette.window: Theme.background
-    palette.windowText: Theme.label
+    // The light look whatever the system's palette: every role the controls
+    // read is set here, so none falls back to a dark system colour.
+    palette {
+        window: Theme.background
+        windowText: Theme.label
+        base: Theme.card
+        alternateBase: Theme.background
+        text: Theme.label
+        placeholderText: Theme.secondaryLabel
+        button: "#E5E5EA"
+        buttonText: Theme.label
+        brightText: "#FFFFFF"
+        light: "#FFFFFF"
+        midlight: "#F2F2F7"
+        mid: "#C7C7CC"
+        dark: "#8E8E93"
+        shadow: "#000000"
+        highlight: Theme.accent
+        highlightedText: "#FFFFFF"
+        link: Theme.accent
+        linkVisited: "#5856D6"
+        toolTipBase: Theme.card
+        toolTipText: Theme.label
+
+        disabled {
+            windowText: Theme.secondaryLabel
+            text: Theme.secondaryLabel
+            buttonText: Theme.secondaryLabel
+        }
+    }
 
     Loader {
         anchors.fill: parent

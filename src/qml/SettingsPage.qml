@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Quillo
 
 // The parent's settings. Whoever pushes it hands over `logoutHandler`, run
-// after a completed logout, once this page is closed.
+// after a completed logout, just before this page closes.
 Rectangle {
     id: page
 

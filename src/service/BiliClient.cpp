@@ -151,7 +151,9 @@ QCoro::Task<BiliClient::Answer> BiliClient::send(QUrl address, const QueryParams
     QNetworkRequest request(address);
     request.setRawHeader("User-Agent", userAgent);
     request.setRawHeader("Referer", m_endpoints.referer);
-    request.setRawHeader("Cookie", _cookieHeader().toUtf8());
+    // An empty jar sends no Cookie header at all, as a browser without cookies does.
+    if (!_cookies.isEmpty())
+        request.setRawHeader("Cookie", _cookieHeader().toUtf8());
     // The jar is ours alone: Qt must neither add nor keep cookies.
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);

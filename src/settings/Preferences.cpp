@@ -45,17 +45,24 @@ void Preferences::useFolder(const QString &folder)
 {
     instance().reset();
     customFolder() = folder;
-    QDir().mkpath(folder);
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
 }
 
 QString Preferences::folder()
 {
+    QString folder;
     if (!customFolder().isEmpty())
-        return customFolder();
+        folder = customFolder();
+    else
 #ifdef Q_OS_WIN
-    // The registry has no folder; side files go to the per-user data folder.
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        // The registry has no folder; side files go to the per-user data folder.
+        folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 #else
-    return QFileInfo(store().fileName()).absolutePath();
+        folder = QFileInfo(store().fileName()).absolutePath();
 #endif
+    // On a new profile the store has not written its file yet, and a side
+    // file (the cookie key) may be the first thing to go there.
+    QDir().mkpath(folder);
+    return folder;
 }

@@ -4,18 +4,28 @@
 #include "history/HistoryText.h"
 #include "history/WatchHistory.h"
 
-#include <QTimer>
+#include <QPointer>
 
 HistoryTabController::HistoryTabController(QObject *parent) : HistoryTabController(WatchHistory::i(), parent)
 {
-    // A store that cannot be read leaves the empty state; nothing to tell.
-    QTimer::singleShot(0, this, [this] { m_history.load(); });
+    loadThenShow();
 }
 
 HistoryTabController::HistoryTabController(WatchHistory &history, QObject *parent)
     : QObject(parent), m_history(history)
 {
     connect(&history, &WatchHistory::changed, this, &HistoryTabController::changed);
+}
+
+QCoro::Task<> HistoryTabController::loadThenShow()
+{
+    // Started before QML reads the rows: a store that answers at once is
+    // shown at once. Loading does not announce itself, so the rows are
+    // announced here for a store that answers later.
+    QPointer<HistoryTabController> self(this);
+    co_await m_history.load(); // a store that cannot be read leaves the empty state
+    if (self)
+        emit changed();
 }
 
 QVariantList HistoryTabController::rows() const

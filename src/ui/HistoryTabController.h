@@ -31,5 +31,7 @@ signals:
     void changed();
 
 private:
+    QCoro::Task<> loadThenShow();
+
     WatchHistory &m_history;
 };

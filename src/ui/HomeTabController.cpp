@@ -92,7 +92,13 @@ QCoro::Task<> HomeTabController::_reload()
 {
     if (m_refreshing)
         co_return;
+    co_await refresh();
+}
+
+QCoro::Task<> HomeTabController::refresh()
+{
     QPointer<HomeTabController> self(this);
+    const quint64 run = ++m_refreshRun;
     Library &library = m_library;
     m_loading = library.folders().isEmpty();
     m_refreshing = true;
@@ -109,7 +115,8 @@ QCoro::Task<> HomeTabController::_reload()
     } catch (const AppError &error) {
         failure = _errText(error);
     }
-    if (!self)
+    // A later refresh (after the folder source changed) owns the screen now.
+    if (!self || run != m_refreshRun)
         co_return;
     m_selected = -1;
     for (qsizetype i = 0; selectedId && i < library.folders().size(); ++i)
@@ -176,5 +183,7 @@ QCoro::Task<> HomeTabController::_setTrial(bool on)
     AppSettings::i().setTrialMode(on);
     m_library.reset();
     m_selected = -1;
-    co_await _reload();
+    // A refresh still running fetches for the old source and stores nothing:
+    // the new source needs its own.
+    co_await refresh();
 }

@@ -63,6 +63,7 @@ signals:
     void changed();
 
 private:
+    QCoro::Task<> refresh();
     QCoro::Task<> _loadSelection();
     void showDisplayed();
 
@@ -71,6 +72,7 @@ private:
     int m_selected = -1;
     bool m_loading = true;
     bool m_refreshing = false;
+    quint64 m_refreshRun = 0; // the latest refresh alone updates the screen
     bool m_pulling = false;
     std::optional<QString> m_error;
 };

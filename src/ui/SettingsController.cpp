@@ -99,8 +99,11 @@ QCoro::Task<> SettingsController::_logout()
     services.library.reset();
     if (!self)
         co_return;
-    services.navigator.remove(m_page);
+    // Told before the page closes: closing it reveals the pages below, whose
+    // "back from settings" work belongs to the session that just ended.
     emit loggedOut();
+    if (self)
+        services.navigator.remove(m_page);
 }
 
 QString SettingsController::limitsSummary(int restAfterMin, int dailyLimitMin)

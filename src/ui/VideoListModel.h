@@ -18,6 +18,7 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
+    // Changes only the rows that differ, so views keep their place.
     void setVideos(QList<VideoItem> videos);
     const QList<VideoItem> &videos() const { return m_videos; }
     int count() const { return int(m_videos.size()); }
@@ -33,5 +34,7 @@ signals:
     void countChanged();
 
 private:
+    void update(const QList<VideoItem> &videos);
+
     QList<VideoItem> m_videos;
 };

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QTest>
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace {
@@ -119,7 +120,9 @@ private slots:
             QCOMPARE(request.header("User-Agent"), QByteArray(BiliClient::userAgent));
             QCOMPARE(request.header("Referer"), QByteArray("https://www.bilibili.com/"));
         }
-        QCOMPARE(seen[0].header("Cookie"), QByteArray());
+        // An empty jar: no Cookie header, not an empty one.
+        const auto isCookie = [](const auto &header) { return header.first.compare("Cookie", Qt::CaseInsensitive) == 0; };
+        QVERIFY(std::none_of(seen[0].headers.cbegin(), seen[0].headers.cend(), isCookie));
         QCOMPARE(QString::fromUtf8(seen[1].header("Cookie")), client->_cookieHeader());
         QVERIFY(client->_cookieHeader().startsWith("buvid3="));
     }

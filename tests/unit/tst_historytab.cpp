@@ -1,8 +1,29 @@
 #include "FakeClock.h"
 #include "history/HistoryEntry.h"
+#include "settings/Preferences.h"
 #include "ui/HistoryTabController.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(QuilloPlugin)
+
+namespace {
+
+// The visible item of the tab whose text is `text`, or nullptr.
+QQuickItem *withText(QQuickItem *root, const QString &text)
+{
+    for (QQuickItem *item : root->findChildren<QQuickItem *>())
+        if (item->property("text").toString() == text && item->isVisible())
+            return item;
+    return nullptr;
+}
+
+} // namespace
 
 class TestHistoryTab : public QObject
 {
@@ -39,7 +60,34 @@ private slots:
         QCOMPARE(HistoryTabController::_status(entry), status);
         QCOMPARE(HistoryTabController::_progress(entry), progress);
     }
+
+    // A new start on a stored history: the tab lists it as soon as it exists,
+    // without waiting for anything to be played.
+    void storedHistoryShowsAtOnce()
+    {
+        QTemporaryDir prefs;
+        Preferences::useFolder(prefs.path());
+        const HistoryEntry bear("BV1", "小熊过河", "", "BV1", 7, "第1集", 65000, 130000);
+        const HistoryEntry panda("BV2", "熊猫唱歌", "", "BV2", 8, "熊猫唱歌", 0, 90000);
+        Preferences::store().setValue("watch_history", QString::fromUtf8("[" + bear.toJson() + "," + panda.toJson() + "]"));
+
+        QQmlEngine engine;
+        QQmlComponent component(&engine, QUrl("qrc:/Quillo/HistoryTab.qml"));
+        std::unique_ptr<QObject> tab(component.create());
+        QVERIFY2(tab, qPrintable(component.errorString()));
+        auto *root = qobject_cast<QQuickItem *>(tab.get());
+
+        QQuickItem *list = nullptr;
+        for (QQuickItem *item : root->findChildren<QQuickItem *>())
+            if (item->inherits("QQuickListView"))
+                list = item;
+        QVERIFY(list);
+        QCOMPARE(list->property("count").toInt(), 2);
+        QVERIFY(list->isVisible());
+        QVERIFY(withText(root, "清空"));
+        QVERIFY(!withText(root, "还没有看过视频"));
+    }
 };
 
-QTEST_GUILESS_MAIN(TestHistoryTab)
+QTEST_MAIN(TestHistoryTab)
 #include "tst_historytab.moc"

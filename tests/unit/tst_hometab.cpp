@@ -7,11 +7,38 @@
 #include "ui/HomeTabController.h"
 #include "ui/Toasts.h"
 
+#include <QAbstractItemModelTester>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QSignalSpy>
 #include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(QuilloPlugin)
 
 using Content = HomeTabController::Content;
 
 namespace {
+// Cards written as "bvid" or "bvid:title".
+QList<VideoItem> cards(const QStringList &specs)
+{
+    QList<VideoItem> videos;
+    for (const QString &spec : specs) {
+        const QStringList parts = spec.split(u':');
+        videos.append(VideoItem(parts[0], parts.value(1, parts[0]), QString(), 60));
+    }
+    return videos;
+}
+
+QStringList specs(const VideoListModel &model)
+{
+    QStringList result;
+    for (const VideoItem &video : model.videos())
+        result.append(video.bvid() == video.title() ? video.bvid() : video.bvid() + u':' + video.title());
+    return result;
+}
+
 const QString folderList = QStringLiteral("/x/v3/fav/folder/created/list-all");
 
 QStringList titles(const VideoListModel &model)
@@ -166,6 +193,80 @@ private slots:
         QVERIFY(!f.home->pulling());
     }
 
+    void leavingPreviewWhileRefreshingLoadsTheParentsFolders()
+    {
+        HomeFixture f({{11, "儿童动画", {"BVa1"}}});
+        f.open();
+        test::await(f.home->_setTrial(true));
+        auto running = f.home->_reload(); // still fetching the preset folders
+        QVERIFY(f.home->refreshing());
+        test::await(f.home->_setTrial(false));
+        test::await(std::move(running));
+        QCOMPARE(f.home->content(), Content::Grid);
+        QCOMPARE(titles(*f.home->videos()), QStringList{"小熊 第1集"});
+        QVERIFY(!f.home->refreshing());
+    }
+
+    // A reload hands the grid its list again: only what differs changes, row by row.
+    void gridUpdatesByDifference_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<bool>("rowsChange");
+        QTest::newRow("same videos") << QStringList{"a", "b", "c"} << QStringList{"a", "b", "c"} << false;
+        QTest::newRow("new title only") << QStringList{"a", "b", "c"} << QStringList{"a", "b:B2", "c"} << false;
+        QTest::newRow("new video on top") << QStringList{"a", "b"} << QStringList{"n", "a", "b"} << true;
+        QTest::newRow("videos gone") << QStringList{"a", "b", "c", "d"} << QStringList{"b", "d"} << true;
+        QTest::newRow("reordered") << QStringList{"a", "b", "c", "d"} << QStringList{"d", "b", "a", "c"} << true;
+        QTest::newRow("all at once") << QStringList{"a", "b", "c"} << QStringList{"c", "x", "a:A2", "y"} << true;
+        QTest::newRow("from nothing") << QStringList{} << QStringList{"a", "b"} << true;
+        QTest::newRow("to nothing") << QStringList{"a", "b"} << QStringList{} << true;
+    }
+    void gridUpdatesByDifference()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        QFETCH(bool, rowsChange);
+        VideoListModel model;
+        model.setVideos(cards(before));
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removes(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy moves(&model, &QAbstractItemModel::rowsMoved);
+        model.setVideos(cards(after));
+        QCOMPARE(specs(model), after);
+        for (int row = 0; row < model.count(); ++row)
+            QCOMPARE(model.data(model.index(row), VideoListModel::TitleRole).toString(), model.videos()[row].title());
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(inserts.size() + removes.size() + moves.size() > 0, rowsChange);
+    }
+
+    // The grid the child scrolls keeps its place when a reload brings the same videos back.
+    void gridKeepsItsPlaceAcrossReload()
+    {
+        QStringList many;
+        for (int n = 0; n < 60; ++n)
+            many.append(QStringLiteral("BV%1").arg(n));
+        VideoListModel model;
+        model.setVideos(cards(many));
+
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import Quillo\nVideoGrid { width: 700; height: 500 }",
+                          QUrl(QStringLiteral("qrc:/Quillo/GridUnderTest.qml")));
+        std::unique_ptr<QObject> grid(component.create());
+        QVERIFY2(grid, qPrintable(component.errorString()));
+        grid->setProperty("model", QVariant::fromValue(&model));
+        QMetaObject::invokeMethod(grid.get(), "forceLayout");
+        grid->setProperty("contentY", 1200.0);
+        QMetaObject::invokeMethod(grid.get(), "forceLayout");
+
+        model.setVideos(cards(many));
+        QMetaObject::invokeMethod(grid.get(), "forceLayout");
+        QCOMPARE(grid->property("contentY").toReal(), 1200.0);
+    }
+
     void trialModeShowsPresetFolders()
     {
         HomeFixture f({{11, "默认收藏夹", {"BVa1"}}});
@@ -180,5 +281,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHomeTab)
+QTEST_MAIN(TestHomeTab)
 #include "tst_hometab.moc"

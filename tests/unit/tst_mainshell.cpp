@@ -1,10 +1,16 @@
+#include "Await.h"
+#include "NavigatorWindow.h"
 #include "ServiceFixture.h"
+#include "ui/HomeTabController.h"
 #include "ui/MainShellController.h"
+#include "ui/SettingsController.h"
 
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QtQml/qqml.h>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -66,6 +72,37 @@ private slots:
         auto *freshHistory = root->findChild<QQuickItem *>("historyTab");
         QVERIFY(freshHistory && freshHistory->isVisible());
         QVERIFY(!root->findChild<QQuickItem *>("homeTab")->isVisible());
+    }
+
+    // Logging out closes the settings page over the home tab; the tab must not
+    // take that for an ordinary return and ask the service with the ended session.
+    void noRequestAfterLogout()
+    {
+        BiliClient &client = BiliClient::i();
+        client._absorbSetCookies({{"Set-Cookie", "SESSDATA=" + m_service.sim.sessionToken().toLatin1()}});
+        QVERIFY(test::await(client.checkLogin()));
+        NavigatorWindow window;
+        Navigator::i().attach(window.stack);
+
+        // In the window's engine: the tab hands the settings page a function of its own.
+        QQmlComponent component(qmlEngine(window.stack), QUrl("qrc:/Quillo/HomeTab.qml"));
+        std::unique_ptr<QObject> home(component.create());
+        QVERIFY2(home, qPrintable(component.errorString()));
+        auto *tab = home->findChild<HomeTabController *>();
+        QTRY_VERIFY(tab->content() != HomeTabController::Content::Loading && !tab->refreshing());
+        QSignalSpy loggedOut(home.get(), SIGNAL(logout()));
+
+        QMetaObject::invokeMethod(home.get(), "showSettings");
+        QQuickItem *settingsPage = window.topPage();
+        auto *settings = settingsPage->findChild<SettingsController *>();
+        QVERIFY(settings);
+        m_service.sim.clearRequests();
+        settings->logout();
+        QVERIFY(window.confirm());
+        QTRY_COMPARE(loggedOut.size(), 1);
+        QTRY_COMPARE(window.stack->property("depth").toInt(), 1);
+        QTest::qWait(300); // anything sent would reach the service by now
+        QCOMPARE(m_service.sim.requests().size(), 0);
     }
 };
 

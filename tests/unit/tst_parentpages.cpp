@@ -151,7 +151,7 @@ private slots:
 
         QTest::newRow("confirmed") << true << false
                                    << QStringList{"settings changed: preview off, signed out",
-                                                  "library reset: preview off", "page closed", "logged out"};
+                                                  "library reset: preview off", "logged out", "page closed"};
         QTest::newRow("cancelled") << false << false << QStringList{};
         QTest::newRow("sign-out fails") << true << true << QStringList{};
     }
