@@ -131,6 +131,8 @@ void ScreenTime::_rollDay(const QString &day)
     m_todaySec = 0;
     m_dailyUnlocked = false;
     m_dirty = true;
+    // The day's figure on screen starts again from zero now, not at the next watched second.
+    emit changed();
 }
 
 void ScreenTime::_lock(LockKind kind)
