@@ -152,7 +152,7 @@ void ScreenTime::_lock(LockKind kind)
     if (m_navigator && !m_lockRoute) {
         QVariantMap properties;
         properties.insert(QStringLiteral("screenTime"), QVariant::fromValue(this));
-        m_lockRoute = m_navigator->push(QStringLiteral("LockPage"), properties);
+        m_lockRoute = m_navigator->showLockPage(properties);
     }
     _save();
 }
@@ -165,7 +165,7 @@ void ScreenTime::_unlock()
     m_restLeftSec = 0;
     const QPointer<QQuickItem> route = std::exchange(m_lockRoute, nullptr);
     if (route && m_navigator)
-        m_navigator->remove(route);
+        m_navigator->hideLockPage(route);
     emit changed();
 }
 
