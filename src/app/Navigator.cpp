@@ -19,23 +19,67 @@ Navigator *Navigator::create(QQmlEngine *, QJSEngine *)
     return shareWithQml(i());
 }
 
-void Navigator::attach(QQuickItem *stackView)
+void Navigator::attach(QQuickItem *screens)
 {
-    m_stack = stackView;
-    connect(stackView, SIGNAL(depthChanged()), this, SIGNAL(depthChanged()));
+    m_screens = screens;
+    m_pages = screens->property("pages").value<QQuickItem *>();
+    m_stack = screens->property("stack").value<QQuickItem *>();
+    m_layerArea = screens->property("layerArea").value<QQuickItem *>();
+    connect(m_stack, SIGNAL(depthChanged()), this, SIGNAL(depthChanged()));
 }
 
+QQuickItem *Navigator::createItem(const QString &file, QVariantMap properties, QQuickItem *parent)
+{
+    QQmlEngine *engine = m_screens ? qmlEngine(m_screens) : nullptr;
+    if (!engine)
+        return nullptr;
+    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Quillo/%1.qml").arg(file)));
+    if (parent)
+        properties.insert(QStringLiteral("parent"), QVariant::fromValue(parent));
+    QObject *object = component.createWithInitialProperties(properties);
+    auto *item = qobject_cast<QQuickItem *>(object);
+    if (!item) {
+        qWarning().noquote() << component.errorString();
+        delete object;
+        return nullptr;
+    }
+    // Ours, not the script engine's: it goes when it leaves the screen, or with the screen area.
+    QQmlEngine::setObjectOwnership(item, QQmlEngine::CppOwnership);
+    item->setParent(m_screens);
+    return item;
+}
+
+// The pages are ours rather than the StackView's, so that a page in the
+// middle can leave while the pages above it are taken off and put back.
 // StackView's own methods take script arguments, so the QML side offers
 // pushPage/removePage for C++ to call.
 QQuickItem *Navigator::push(const QString &page, const QVariantMap &properties)
 {
-    if (!m_stack)
+    QQuickItem *item = createItem(page, properties, nullptr);
+    if (!item)
         return nullptr;
-    QVariant pushed;
-    QMetaObject::invokeMethod(m_stack, "pushPage", Q_RETURN_ARG(QVariant, pushed),
-                              Q_ARG(QVariant, QStringLiteral("qrc:/Quillo/%1.qml").arg(page)),
-                              Q_ARG(QVariant, properties));
-    return pushed.value<QQuickItem *>();
+    releaseWhenUnparented(item);
+    QMetaObject::invokeMethod(m_stack, "pushPage", Q_ARG(QVariant, QVariant::fromValue(item)));
+    return item;
+}
+
+void Navigator::releaseWhenUnparented(QQuickItem *page)
+{
+    // The StackView hands a page back without a parent item once it is off the
+    // stack (after its exit transition). Re-stacking pages above a removed one
+    // hands them back and takes them again at once, so only a page that stays
+    // without a parent is released.
+    connect(page, &QQuickItem::parentChanged, page, [page](QQuickItem *parent) {
+        if (!parent) {
+            QMetaObject::invokeMethod(
+                page,
+                [page] {
+                    if (!page->parentItem())
+                        page->deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+    });
 }
 
 void Navigator::remove(QQuickItem *page)
@@ -49,37 +93,79 @@ int Navigator::depth() const
     return m_stack ? m_stack->property("depth").toInt() : 0;
 }
 
+QList<QQuickItem *> Navigator::layers() const
+{
+    QList<QQuickItem *> shown;
+    for (const QPointer<QQuickItem> &layer : m_layers) {
+        if (layer)
+            shown.append(layer);
+    }
+    return shown;
+}
+
+void Navigator::showLayer(QQuickItem *layer)
+{
+    // The newest child of the layer area is drawn and hit first.
+    m_layers.append(layer);
+    connect(layer, &QObject::destroyed, this, &Navigator::restack);
+    restack();
+    QMetaObject::invokeMethod(layer, "open");
+}
+
+void Navigator::hideLayer(QQuickItem *layer)
+{
+    if (!m_layers.removeAll(layer))
+        return;
+    disconnect(layer, &QObject::destroyed, this, &Navigator::restack);
+    restack();
+    // Let it finish leaving before it goes.
+    connect(layer, SIGNAL(closed()), layer, SLOT(deleteLater()));
+    QMetaObject::invokeMethod(layer, "close");
+}
+
+void Navigator::restack()
+{
+    if (!m_screens)
+        return; // the screen area is going
+    m_layers.removeAll(nullptr);
+    for (const QPointer<QQuickItem> &layer : std::as_const(m_layers))
+        layer->setEnabled(layer == m_layers.last());
+    if (m_pages)
+        m_pages->setEnabled(m_layers.isEmpty());
+    QQuickItem *top = m_layers.isEmpty() ? m_pages.data() : m_layers.last().data();
+    if (top)
+        top->forceActiveFocus();
+}
+
+QQuickItem *Navigator::showLockPage(const QVariantMap &properties)
+{
+    QQuickItem *page = createItem(QStringLiteral("LockPage"), properties, m_layerArea);
+    if (page)
+        showLayer(page);
+    return page;
+}
+
+void Navigator::hideLockPage(QQuickItem *lockPage)
+{
+    hideLayer(lockPage);
+}
+
 QCoro::Task<std::optional<QVariant>> Navigator::openDialog(QString dialog, QVariantMap properties)
 {
-    QQmlEngine *engine = m_stack ? qmlEngine(m_stack) : nullptr;
-    if (!engine)
-        co_return std::nullopt;
-    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Quillo/%1.qml").arg(dialog)));
     DialogReply reply;
     properties.insert(QStringLiteral("reply"), QVariant::fromValue(&reply));
-    properties.insert(QStringLiteral("parent"), QVariant::fromValue(m_stack.data()));
-    QPointer<QObject> popup = component.createWithInitialProperties(properties);
-    if (!popup) {
-        qWarning().noquote() << component.errorString();
+    QPointer<QQuickItem> layer = createItem(dialog, properties, m_layerArea);
+    if (!layer)
         co_return std::nullopt;
-    }
-    QQmlEngine::setObjectOwnership(popup, QQmlEngine::CppOwnership);
-    // Goes with the stack, and then counts as dismissed.
-    popup->setParent(m_stack);
-    connect(popup, &QObject::destroyed, &reply, &DialogReply::dismiss);
-    QMetaObject::invokeMethod(popup, "open");
+    // Goes with the screen area, and then counts as dismissed.
+    connect(layer, &QObject::destroyed, &reply, &DialogReply::dismiss);
+    showLayer(layer);
 
     if (!reply.isDone())
         co_await qCoro(&reply, &DialogReply::finished);
-    if (popup) {
-        popup->disconnect(&reply);
-        // Let it finish closing before it goes.
-        if (popup->property("visible").toBool()) {
-            connect(popup, SIGNAL(closed()), popup, SLOT(deleteLater()));
-            QMetaObject::invokeMethod(popup, "close");
-        } else {
-            popup->deleteLater();
-        }
+    if (layer) {
+        layer->disconnect(&reply);
+        hideLayer(layer);
     }
     co_return reply.takeAnswer();
 }

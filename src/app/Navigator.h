@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
@@ -11,7 +12,9 @@
 class QQmlEngine;
 class QJSEngine;
 
-// The root navigator: the one stack of pages below the title bar. Services
+// The root navigator: everything shown below the title bar. The pages form a
+// stack; above them lie the layers, newest on top: modal dialogs and the lock
+// page. Only the top layer (or, with none, the pages) takes input. Services
 // (the lock screen, the PIN prompt) reach the screen through it.
 class Navigator : public QObject
 {
@@ -27,25 +30,45 @@ public:
     static Navigator &i();
     static Navigator *create(QQmlEngine *, QJSEngine *);
 
-    // Called once by the application's QML with its StackView.
-    Q_INVOKABLE void attach(QQuickItem *stackView);
-    bool isAttached() const { return m_stack; }
+    // Called once with the screen area (Screens.qml).
+    Q_INVOKABLE void attach(QQuickItem *screens);
+    bool isAttached() const { return m_screens; }
 
-    // Pushes a page from a QML file of the application's module (e.g. "LockPage").
+    // Pushes a page from a QML file of the application's module (e.g. "PlayerPage").
     Q_INVOKABLE QQuickItem *push(const QString &page, const QVariantMap &properties = {});
-    // Removes `page` and every page above it; the home page stays.
+    // Removes this one page; the pages above it stay, in their order. The
+    // home page and anything that is not a pushed page stay too.
     Q_INVOKABLE void remove(QQuickItem *page);
     int depth() const;
 
-    // Opens a modal dialog from a QML file of the module over the pages and
-    // waits for its answer. The dialog receives a DialogReply as its `reply`
-    // property and completes it; nothing comes back when it was dismissed,
-    // destroyed, or when no stack is attached.
+    // Opens a modal dialog from a QML file of the module on top of every page
+    // and layer, and waits for its answer. The dialog receives a DialogReply as
+    // its `reply` property and completes it; nothing comes back when it was
+    // dismissed, destroyed, or when no screen area is attached.
     QCoro::Task<std::optional<QVariant>> openDialog(QString dialog, QVariantMap properties);
+
+    // The lock page slides up over every page and layer shown so far; only
+    // hideLockPage takes it away again.
+    QQuickItem *showLockPage(const QVariantMap &properties);
+    void hideLockPage(QQuickItem *lockPage);
+
+    // The layers, bottom to top (for tests and the focus rules).
+    QList<QQuickItem *> layers() const;
 
 signals:
     void depthChanged();
 
 private:
+    QQuickItem *createItem(const QString &file, QVariantMap properties, QQuickItem *parent);
+    void showLayer(QQuickItem *layer);
+    void hideLayer(QQuickItem *layer);
+    // Input and focus go to the top layer, or to the pages when there is none.
+    void restack();
+    void releaseWhenUnparented(QQuickItem *page);
+
+    QPointer<QQuickItem> m_screens;
+    QPointer<QQuickItem> m_pages;
     QPointer<QQuickItem> m_stack;
+    QPointer<QQuickItem> m_layerArea;
+    QList<QPointer<QQuickItem>> m_layers;
 };

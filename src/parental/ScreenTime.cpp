@@ -131,6 +131,8 @@ void ScreenTime::_rollDay(const QString &day)
     m_todaySec = 0;
     m_dailyUnlocked = false;
     m_dirty = true;
+    // The day's figure on screen starts again from zero now, not at the next watched second.
+    emit changed();
 }
 
 void ScreenTime::_lock(LockKind kind)
@@ -150,7 +152,7 @@ void ScreenTime::_lock(LockKind kind)
     if (m_navigator && !m_lockRoute) {
         QVariantMap properties;
         properties.insert(QStringLiteral("screenTime"), QVariant::fromValue(this));
-        m_lockRoute = m_navigator->push(QStringLiteral("LockPage"), properties);
+        m_lockRoute = m_navigator->showLockPage(properties);
     }
     _save();
 }
@@ -163,7 +165,7 @@ void ScreenTime::_unlock()
     m_restLeftSec = 0;
     const QPointer<QQuickItem> route = std::exchange(m_lockRoute, nullptr);
     if (route && m_navigator)
-        m_navigator->remove(route);
+        m_navigator->hideLockPage(route);
     emit changed();
 }
 

@@ -1,12 +1,12 @@
 import QtQuick
-import QtQuick.Controls
 import Quillo
 
 // A centred modal alert: title, optional message, optional content, then a
 // cancel and a confirm action side by side. Opened through
-// Navigator.openDialog, which hands over `reply`; whatever closes the alert
-// without an answer dismisses the reply.
-Popup {
+// Navigator.openDialog, which hands over `reply` and closes the alert once
+// the reply is complete. Escape, and a tap beside the alert where allowed,
+// dismiss the reply.
+ModalLayer {
     id: alert
 
     property DialogReply reply
@@ -20,94 +20,94 @@ Popup {
     signal confirmClicked
     signal cancelClicked
 
-    anchors.centerIn: parent
-    width: 290
-    modal: true
-    focus: true
-    padding: 0
-    closePolicy: dismissOnOutsideTap ? Popup.CloseOnEscape | Popup.CloseOnPressOutside : Popup.CloseOnEscape
-    Overlay.modal: Rectangle {
-        color: "#66000000"
-    }
-    background: Rectangle {
+    onEscapePressed: reply.dismiss()
+    onOutsidePressed: if (dismissOnOutsideTap) reply.dismiss()
+
+    data: Rectangle {
+        anchors.centerIn: parent
+        width: 290
+        height: box.height
         radius: 14
         color: "#F7F7F9"
-        // Takes every press on the alert, so none reaches the page beneath.
+        opacity: alert.shown
+        scale: 1.1 - 0.1 * alert.shown
+
+        // Takes every press on the alert, so none counts as a tap beside it.
         MouseArea {
             anchors.fill: parent
         }
-    }
-
-    onClosed: if (reply) reply.dismiss()
-
-    contentItem: Column {
-        Accessible.role: Accessible.Dialog
-        Accessible.name: alert.title
 
         Column {
+            id: box
             width: parent.width
-            topPadding: 20
-            bottomPadding: 16
-            leftPadding: 16
-            rightPadding: 16
-            spacing: 6
+            Accessible.role: Accessible.Dialog
+            Accessible.name: alert.title
 
-            Text {
-                width: parent.width - 32
-                text: alert.title
-                font.pixelSize: 17
-                font.bold: true
-                color: Theme.label
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
-            }
-            Text {
-                width: parent.width - 32
-                visible: alert.message !== ""
-                text: alert.message
-                font.pixelSize: 13
-                color: Theme.label
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-            }
             Column {
-                id: extra
-                width: parent.width - 32
-                topPadding: children.length > 0 ? 10 : 0
-            }
-        }
+                width: parent.width
+                topPadding: 20
+                bottomPadding: 16
+                leftPadding: 16
+                rightPadding: 16
+                spacing: 6
 
-        Rectangle {
-            width: parent.width
-            height: 0.5
-            color: Theme.separator
-        }
-        Row {
-            width: parent.width
-            height: 44
-
-            AlertButton {
-                width: (parent.width - 0.5) / 2
-                height: parent.height
-                text: alert.cancelText
-                onClicked: alert.cancelClicked()
+                Text {
+                    width: parent.width - 32
+                    text: alert.title
+                    font.pixelSize: 17
+                    font.bold: true
+                    color: Theme.label
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                }
+                Text {
+                    width: parent.width - 32
+                    visible: alert.message !== ""
+                    text: alert.message
+                    font.pixelSize: 13
+                    color: Theme.label
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+                Column {
+                    id: extra
+                    width: parent.width - 32
+                    topPadding: children.length > 0 ? 10 : 0
+                }
             }
+
             Rectangle {
-                width: 0.5
-                height: parent.height
+                width: parent.width
+                height: 0.5
                 color: Theme.separator
             }
-            AlertButton {
-                width: (parent.width - 0.5) / 2
-                height: parent.height
-                text: alert.confirmText
-                emphasized: true
-                textColor: alert.destructive ? Theme.destructive : Theme.accent
-                onClicked: alert.confirmClicked()
+            Row {
+                width: parent.width
+                height: 44
+
+                AlertButton {
+                    width: (parent.width - 0.5) / 2
+                    height: parent.height
+                    text: alert.cancelText
+                    onClicked: alert.cancelClicked()
+                }
+                Rectangle {
+                    width: 0.5
+                    height: parent.height
+                    color: Theme.separator
+                }
+                AlertButton {
+                    width: (parent.width - 0.5) / 2
+                    height: parent.height
+                    text: alert.confirmText
+                    emphasized: true
+                    textColor: alert.destructive ? Theme.destructive : Theme.accent
+                    onClicked: alert.confirmClicked()
+                }
             }
         }
     }

@@ -1,9 +1,10 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Quillo
 
-// The title bar above everything the root navigator shows.
+// The title bar above everything the root navigator shows: pages, the guide,
+// dialogs and the lock page all lie in the screen area below it, so the bar
+// stays usable whatever is open there.
 ColumnLayout {
     spacing: 0
 
@@ -11,40 +12,11 @@ ColumnLayout {
         Layout.fillWidth: true
     }
 
-    Item {
+    Screens {
+        id: screens
         Layout.fillWidth: true
         Layout.fillHeight: true
-
-        StackView {
-            id: stack
-            anchors.fill: parent
-            initialItem: Root {}
-
-            function pushPage(url, properties) {
-                return push(url, properties)
-            }
-            function removePage(page) {
-                if (page.StackView.index > 0)
-                    pop(get(page.StackView.index - 1))
-            }
-
-            Component.onCompleted: Navigator.attach(stack)
-        }
-
-        ToastHost {
-            anchors.fill: parent
-        }
-
-        GuidePage {
-            id: guide
-            width: parent.width
-            height: parent.height
-        }
-        Connections {
-            target: Guide
-            function onOpenRequested() {
-                guide.open()
-            }
-        }
+        home: Root {}
+        Component.onCompleted: Navigator.attach(screens)
     }
 }

@@ -14,17 +14,14 @@ AlertDialog {
     property alias text: field.text
 
     function confirm() {
-        if (reply)
-            reply.finish(field.text)
-        close()
+        reply.finish(field.text)
     }
     function cancel() {
-        close()
+        reply.dismiss()
     }
 
     onConfirmClicked: confirm()
     onCancelClicked: cancel()
-    onOpened: field.forceActiveFocus()
     // The typed PIN is not kept once the dialog is done with it.
     onClosed: field.clear()
 

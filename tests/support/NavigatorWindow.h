@@ -10,11 +10,12 @@
 #include <QTest>
 #include <memory>
 
-// A window with a page stack like the application's, driven by its own
-// Navigator, so that pages and dialogs are real QML objects. The test plays
-// the parent at the dialogs. Needs the application's QML module linked in.
-// The window is never shown: nothing needs drawing, and the software scene
-// graph would keep drawn images' textures past the window's end.
+// A window with the application's screen area (pages, guide, dialogs, lock
+// page), driven by its own Navigator, so that pages and dialogs are real QML
+// objects. The test plays the parent at the dialogs. Needs the application's
+// QML module linked in. Unless a test shows it, the window is never shown:
+// nothing needs drawing, and the software scene graph would keep drawn
+// images' textures past the window's end.
 class NavigatorWindow
 {
 public:
@@ -24,52 +25,41 @@ public:
         // Placed beside the module's files, so that they resolve as in the application.
         component.setData(R"(
             import QtQuick
-            import QtQuick.Controls
             Window {
                 width: 800
                 height: 600
-                StackView {
-                    objectName: "stack"
+                Screens {
+                    objectName: "screens"
                     anchors.fill: parent
-                    focus: true
-                    initialItem: Item {}
-                    function pushPage(url, properties) { return push(url, properties) }
-                    function removePage(page) {
-                        if (page.StackView.index > 0)
-                            pop(get(page.StackView.index - 1))
-                    }
-                    function pushBlank() { return push(blank) }
-                    // The back action that ordinary pages give the user.
-                    Keys.onEscapePressed: if (depth > 1) pop()
-                    Component {
-                        id: blank
-                        Item {}
-                    }
+                    home: Item {}
                 }
             })",
                           QUrl(QStringLiteral("qrc:/Quillo/NavigatorWindow.qml")));
         m_window.reset(qobject_cast<QQuickWindow *>(component.create()));
         if (!m_window)
             qFatal("%s", qPrintable(component.errorString()));
-        stack = m_window->findChild<QQuickItem *>(QStringLiteral("stack"));
+        stack = m_window->findChild<QQuickItem *>(QStringLiteral("screens"));
         navigator.attach(stack);
     }
 
     QQuickWindow *window() const { return m_window.get(); }
-    QQuickItem *topPage() const { return stack->property("currentItem").value<QQuickItem *>(); }
+    QQuickItem *pageStack() const { return stack->property("stack").value<QQuickItem *>(); }
+    QQuickItem *topPage() const { return pageStack()->property("currentItem").value<QQuickItem *>(); }
     // An empty page to stand for whichever page an operation starts from.
     QQuickItem *pushBlankPage()
     {
-        QVariant page;
-        QMetaObject::invokeMethod(stack, "pushBlank", Q_RETURN_ARG(QVariant, page));
-        return page.value<QQuickItem *>();
+        auto *page = new QQuickItem;
+        page->setParent(m_window.get());
+        QMetaObject::invokeMethod(pageStack(), "pushPage", Q_ARG(QVariant, QVariant::fromValue(page)));
+        return page;
     }
 
-    // The dialogs that wait for an answer, oldest first.
+    // The dialogs that wait for an answer, oldest first, whichever navigator opened them.
     QList<QObject *> openDialogs() const
     {
         QList<QObject *> open;
-        for (QObject *child : stack->children()) {
+        const auto *layerArea = stack->property("layerArea").value<QQuickItem *>();
+        for (QQuickItem *child : layerArea->childItems()) {
             auto *reply = child->property("reply").value<DialogReply *>();
             if (reply && !reply->isDone())
                 open.append(child);
@@ -108,6 +98,7 @@ public:
     // The titles of the dialogs answered so far.
     QStringList titles;
     Navigator navigator{nullptr};
+    // The screen area (Screens.qml), as the application attaches it to its navigator.
     QQuickItem *stack = nullptr;
 
 private:

@@ -281,9 +281,11 @@ private slots:
         ParentPagesFixture f;
         TimeLimitController limits(f.settings, f.screenTime, f.screen.navigator);
         QCOMPARE(limits.today(), QStringLiteral("0 分钟"));
+        QDateTime now = f.clock.now();
+        f.screenTime.tick(now); // settles which day the counters belong to
         QSignalSpy updates(&limits, &TimeLimitController::todayChanged);
         f.screenTime.setCastPlaying(true);
-        QDateTime now = f.clock.now();
+        now = now.addSecs(1);
         for (int second = 0; second < 60; ++second, now = now.addSecs(1))
             f.screenTime.tick(now);
         QCOMPARE(updates.size(), 60);

@@ -95,7 +95,15 @@ struct ScreenTimeFixture
             tick();
     }
     QVariant stored(const char *key) const { return Preferences::store().value(key); }
-    int depth() const { return screen.navigator.depth(); }
+    // The lock page while it is shown (not while it slides away).
+    QQuickItem *lockPage() const
+    {
+        for (QQuickItem *layer : screen.navigator.layers()) {
+            if (layer->findChild<LockPageController *>())
+                return layer;
+        }
+        return nullptr;
+    }
 };
 
 class TestScreenTime : public QObject
@@ -270,7 +278,7 @@ private slots:
         QCOMPARE(f.watch(60), 60);
         const auto kind = f.screenTime->lockKind();
         QVERIFY(kind);
-        QCOMPARE(f.depth(), 2);
+        QVERIFY(f.lockPage());
 
         auto unlock = f.screenTime->parentUnlock(&f.screen.navigator);
         f.pause(3); // the clock runs on while the parent types
@@ -279,7 +287,7 @@ private slots:
 
         QCOMPARE(f.screenTime->lockKind(), lifted ? std::nullopt : kind);
         QCOMPARE(f.screenTime->dailyUnlocked(), lifted && kind == LockKind::Daily);
-        QTRY_COMPARE(f.depth(), lifted ? 1 : 2);
+        QCOMPARE(!f.lockPage(), lifted);
         if (kind == LockKind::Rest)
             QCOMPARE(f.screenTime->restLeftSec(), lifted ? 0 : 597);
         if (!lifted)
@@ -330,6 +338,25 @@ private slots:
         QCOMPARE(f.stored("st_daily_unlocked").toBool(), false);
     }
 
+    // Listeners such as the parent's "watched today" figure learn of the new
+    // day on its first second, even when nothing is watched then.
+    void midnightNotifiesWithoutWatching()
+    {
+        ScreenTimeFixture f;
+        f.now = QDateTime(QDate(2026, 3, 7), QTime(23, 59, 59));
+        f.clock.set(f.now);
+        f.storeToday(3000);
+        f.start();
+        QList<int> seen; // todaySec as each notification reads it
+        QObject::connect(f.screenTime.get(), &ScreenTime::changed, [&] { seen << f.screenTime->todaySec(); });
+        f.clock.advance(1s); // 00:00:00 of the eighth
+        QTRY_COMPARE(seen, QList<int>{0});
+        QCOMPARE(f.screenTime->day(), QStringLiteral("2026-3-8"));
+        f.clock.advance(1s);
+        QTest::qWait(50);
+        QCOMPARE(seen.size(), 1); // once per day change, not every idle second
+    }
+
     void idleTicksWriteNothing()
     {
         ScreenTimeFixture f;
@@ -347,27 +374,54 @@ private slots:
         ScreenTimeFixture f(1, 10);
         f.start();
         QCOMPARE(f.watch(60), 60);
-        QCOMPARE(f.depth(), 2);
-        QQuickItem *page = f.screen.topPage();
+        QPointer<QQuickItem> page = f.lockPage();
+        QVERIFY(page);
         auto *lock = page->findChild<LockPageController *>();
-        QVERIFY(lock);
         QCOMPARE(lock->title(), QStringLiteral("休息一下"));
         QCOMPARE(lock->message(), QStringLiteral("看了好一会儿了\n让眼睛休息休息再继续吧"));
         QCOMPARE(lock->countdown(), QStringLiteral("10:00"));
         f.pause(1);
         QCOMPARE(lock->countdown(), QStringLiteral("9:59"));
 
-        // The user cannot leave it: Escape is taken by the page.
-        QTRY_VERIFY(page->hasActiveFocus());
+        // The user cannot leave it: Escape and Back end on the page.
+        QVERIFY(page->hasActiveFocus());
         QTest::keyClick(f.screen.window(), Qt::Key_Escape);
+        QTest::keyClick(f.screen.window(), Qt::Key_Back);
         QTest::qWait(50);
-        QCOMPARE(f.depth(), 2);
+        QCOMPARE(f.lockPage(), page);
 
         f.pause(598);
         QCOMPARE(lock->countdown(), QStringLiteral("0:01"));
-        QCOMPARE(f.depth(), 2); // one page for the whole break
+        QCOMPARE(f.screen.navigator.layers().size(), 1); // one page for the whole break
         f.pause(1);
-        QTRY_COMPARE(f.depth(), 1);
+        QVERIFY(!f.lockPage());
+        QTRY_VERIFY(!page); // gone once it has slid away
+    }
+
+    // Closing a page under the lock page (a logout closes the settings page)
+    // takes that page only: the lock page and the pages above stay until the
+    // lock ends, and no one else can take the lock page away.
+    void theLockPageLeavesOnlyWithTheLock()
+    {
+        ScreenTimeFixture f(1, 10);
+        f.start();
+        QQuickItem *settings = f.screen.pushBlankPage();
+        QQuickItem *player = f.screen.pushBlankPage();
+        QCOMPARE(f.watch(60), 60);
+        QQuickItem *page = f.lockPage();
+        QVERIFY(page);
+
+        f.screen.navigator.remove(settings);
+        f.screen.navigator.remove(page);
+        QTest::qWait(50);
+        QCOMPARE(f.lockPage(), page);
+        QCOMPARE(f.screenTime->lockKind(), std::optional(LockKind::Rest));
+        QCOMPARE(f.screen.navigator.depth(), 2);
+        QCOMPARE(f.screen.topPage(), player);
+
+        f.pause(600);
+        QVERIFY(!f.lockPage());
+        QCOMPARE(f.screen.topPage(), player);
     }
 
     void dailyLockPageTexts()
@@ -385,7 +439,7 @@ private slots:
         QCOMPARE(lock.message(), QStringLiteral("今天的观看时间已经用完\n去玩点别的吧，明天再来看"));
         QCOMPARE(lock.countdown(), QString());
         f.pause(3600);
-        QCOMPARE(f.depth(), 2); // stays until the parent comes
+        QVERIFY(f.lockPage()); // stays until the parent comes
     }
 
     void countdownFormat_data()

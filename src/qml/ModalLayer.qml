@@ -1,0 +1,61 @@
+import QtQuick
+import Quillo
+
+// One layer over the screen area below the title bar, opened and closed by
+// Navigator. It takes every press, wheel turn and hover in that area, so
+// nothing beneath can be reached, and dims what lies beneath unless told not
+// to. Its content follows `shown`, which runs from 0 (out) to 1 (in).
+FocusScope {
+    id: layer
+
+    property real shown: 0
+    property bool dims: true
+    property int enterDuration: 220
+    property int exitDuration: 180
+    // The last open() or close() asked for, whether or not it has finished.
+    readonly property bool showing: motion.to === 1
+    signal opened
+    signal closed
+    signal outsidePressed
+    signal escapePressed
+
+    function open() {
+        run(1, enterDuration, Easing.OutCubic)
+    }
+    function close() {
+        run(0, exitDuration, Easing.InCubic)
+    }
+    function run(to, duration, easing) {
+        motion.stop()
+        motion.to = to
+        motion.duration = duration
+        motion.easing.type = easing
+        motion.start()
+    }
+
+    width: parent ? parent.width : 0
+    height: parent ? parent.height : 0
+    Keys.onEscapePressed: layer.escapePressed()
+
+    NumberAnimation {
+        id: motion
+        target: layer
+        property: "shown"
+        to: 0
+        onFinished: to === 1 ? layer.opened() : layer.closed()
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        visible: layer.dims
+        color: "#66000000"
+        opacity: layer.shown
+    }
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        hoverEnabled: true
+        onPressed: layer.outsidePressed()
+        onWheel: wheel => wheel.accepted = true
+    }
+}

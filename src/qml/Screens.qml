@@ -1,0 +1,76 @@
+import QtQuick
+import QtQuick.Controls
+import Quillo
+
+// Everything below the title bar, in two levels. Below: the stack of pages,
+// the notices and the guide. Above: the layers that Navigator opens, newest
+// on top: modal dialogs and the lock page. Navigator lets only the top layer,
+// or with none the pages, take input.
+Item {
+    id: screens
+
+    // The first page, which never leaves.
+    property Component home
+    readonly property alias pages: pageLevel
+    readonly property alias stack: pageStack
+    readonly property alias layerArea: layerLevel
+
+    FocusScope {
+        id: pageLevel
+        anchors.fill: parent
+        focus: true
+
+        StackView {
+            id: pageStack
+            anchors.fill: parent
+            focus: true
+            enabled: !guide.showing
+            initialItem: screens.home
+
+            function pushPage(page) {
+                push(page)
+            }
+            // Only this page goes: the pages above it are taken off at once
+            // and put back in their order.
+            function removePage(page) {
+                const index = page.StackView.index
+                if (index < 1)
+                    return
+                if (index === depth - 1) {
+                    pop()
+                    return
+                }
+                const above = []
+                for (let i = index + 1; i < depth; ++i)
+                    above.push(get(i))
+                pop(get(index - 1), StackView.Immediate)
+                // One by one: pushed together, all but the top one would stay unparented until shown.
+                for (const item of above)
+                    push(item, {}, StackView.Immediate)
+            }
+        }
+
+        ToastHost {
+            anchors.fill: parent
+        }
+
+        GuidePage {
+            id: guide
+            anchors.fill: parent
+            // Under a layer the focus stays there; the pages get it back when it goes.
+            onShowingChanged: if (pageLevel.enabled)
+                                  showing ? forceActiveFocus() : pageStack.forceActiveFocus()
+        }
+        Connections {
+            target: Guide
+            function onOpenRequested() {
+                guide.open()
+            }
+        }
+    }
+
+    Item {
+        id: layerLevel
+        anchors.fill: parent
+    }
+}
