@@ -43,7 +43,7 @@ QCoro::Task<bool> KidLock::enable(QPointer<QObject> context)
     QPointer<KidLock> self(this);
     if (!co_await ensurePin(context) || !self || !m_window)
         co_return false;
-    m_window->setFullScreen(true);
+    m_window->holdFullScreen(true);
     m_window->setPreventClose(true);
     setLocked(true);
     co_return true;
@@ -54,7 +54,7 @@ QCoro::Task<bool> KidLock::disable(QPointer<QObject> context)
     QPointer<KidLock> self(this);
     if (!co_await verifyParent(context) || !self || !m_window)
         co_return false;
-    m_window->setFullScreen(false);
+    m_window->holdFullScreen(false);
     m_window->setPreventClose(false);
     setLocked(false);
     co_return true;

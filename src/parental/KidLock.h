@@ -12,8 +12,8 @@ class WindowControl;
 class QQmlEngine;
 class QJSEngine;
 
-// The parent's PIN and the kid lock. While locked the window is full screen
-// and only the PIN leaves the lock or closes the window. The PIN also guards
+// The parent's PIN and the kid lock. While locked the window is held full
+// screen and only the PIN leaves the lock or closes the window. The PIN also guards
 // the parent's pages and lifts a screen-time lock early.
 //
 // `context` is the object on whose behalf a dialog is shown (a page's
@@ -37,7 +37,7 @@ public:
     void init(Navigator &navigator, WindowControl &window);
     bool locked() const { return m_locked; }
 
-    // True when the lock is on: full screen, then close prevention, then locked.
+    // True when the lock is on: full screen held, then close prevention, then locked.
     QCoro::Task<bool> enable(QPointer<QObject> context);
     // True when the parent's PIN turned the lock off, in the reverse order.
     QCoro::Task<bool> disable(QPointer<QObject> context);

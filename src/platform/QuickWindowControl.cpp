@@ -1,11 +1,14 @@
 #include "QuickWindowControl.h"
 
 #include <QEvent>
+#include <QTimer>
 
 QuickWindowControl::QuickWindowControl(QWindow *window, QObject *parent)
     : WindowControl(parent), m_window(window)
 {
     m_window->installEventFilter(this);
+    m_wasFullScreen = isFullScreen();
+    connect(m_window, &QWindow::windowStateChanged, this, &QuickWindowControl::onStateChanged);
 }
 
 void QuickWindowControl::prepareToShow()
@@ -20,9 +23,12 @@ void QuickWindowControl::showAndFocus()
     m_window->requestActivate();
 }
 
+// While full screen is held, every operation that would leave it does nothing.
+
 void QuickWindowControl::minimize()
 {
-    m_window->showMinimized();
+    if (!m_held)
+        m_window->showMinimized();
 }
 
 bool QuickWindowControl::isMaximized() const
@@ -32,12 +38,14 @@ bool QuickWindowControl::isMaximized() const
 
 void QuickWindowControl::maximize()
 {
-    m_window->showMaximized();
+    if (!m_held)
+        m_window->showMaximized();
 }
 
 void QuickWindowControl::restore()
 {
-    m_window->showNormal();
+    if (!m_held)
+        m_window->showNormal();
 }
 
 void QuickWindowControl::requestClose()
@@ -57,18 +65,68 @@ bool QuickWindowControl::isFullScreen() const
     return m_window->windowStates() & Qt::WindowFullScreen;
 }
 
-void QuickWindowControl::setFullScreen(bool on)
+bool QuickWindowControl::setFullScreen(bool on)
 {
-    if (on == isFullScreen())
+    if (m_held)
+        return on;
+    if (on)
+        enterFullScreen();
+    else
+        leaveFullScreen();
+    return true;
+}
+
+void QuickWindowControl::holdFullScreen(bool on)
+{
+    if (on == m_held)
         return;
-    if (on) {
-        m_stateBeforeFullScreen = m_window->windowStates() & Qt::WindowMaximized;
-        m_window->showFullScreen();
-    } else if (m_stateBeforeFullScreen & Qt::WindowMaximized) {
+    m_held = on;
+    if (on)
+        enterFullScreen();
+    else
+        leaveFullScreen();
+    emit fullScreenHeldChanged();
+}
+
+void QuickWindowControl::enterFullScreen()
+{
+    if (isFullScreen())
+        return;
+    m_stateBeforeFullScreen = m_window->windowStates() & Qt::WindowMaximized;
+    m_window->showFullScreen();
+}
+
+void QuickWindowControl::leaveFullScreen()
+{
+    if (!isFullScreen())
+        return;
+    if (m_stateBeforeFullScreen & Qt::WindowMaximized)
         m_window->showMaximized();
-    } else {
+    else
         m_window->showNormal();
+}
+
+void QuickWindowControl::onStateChanged()
+{
+    const bool fullScreen = isFullScreen();
+    if (fullScreen != m_wasFullScreen) {
+        m_wasFullScreen = fullScreen;
+        emit fullScreenChanged();
     }
+    // The window manager or a platform shortcut took the held window out of
+    // full screen (or minimised it): put it back once that change is done.
+    if (m_held && !isFullScreenShown()) {
+        QTimer::singleShot(0, this, [this] {
+            if (m_held && m_window && !isFullScreenShown())
+                m_window->showFullScreen();
+        });
+    }
+}
+
+bool QuickWindowControl::isFullScreenShown() const
+{
+    const Qt::WindowStates states = m_window->windowStates();
+    return (states & Qt::WindowFullScreen) && !(states & Qt::WindowMinimized);
 }
 
 bool QuickWindowControl::eventFilter(QObject *watched, QEvent *event)

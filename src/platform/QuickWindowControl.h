@@ -24,15 +24,24 @@ public:
     void requestClose() override;
     bool startDrag() override;
     bool isFullScreen() const override;
-    void setFullScreen(bool on) override;
+    bool setFullScreen(bool on) override;
+    void holdFullScreen(bool on) override;
+    bool isFullScreenHeld() const override { return m_held; }
     void setPreventClose(bool on) override { m_preventClose = on; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void enterFullScreen();
+    void leaveFullScreen();
+    void onStateChanged();
+    bool isFullScreenShown() const;
+
     QPointer<QWindow> m_window;
     CloseHandler m_closeHandler;
     bool m_preventClose = false;
+    bool m_held = false;
+    bool m_wasFullScreen = false;
     Qt::WindowStates m_stateBeforeFullScreen = Qt::WindowNoState;
 };

@@ -3,11 +3,14 @@
 #include <QObject>
 #include <functional>
 
-// The window operations Quillo uses. An interface so that the kid lock's
-// sequences can be checked against a recording double.
+// The window operations Quillo uses, and the window's one owner: nothing
+// else writes the window's visibility or state. An interface so that the
+// kid lock's sequences can be checked against a recording double.
 class WindowControl : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(bool fullScreen READ isFullScreen NOTIFY fullScreenChanged)
+    Q_PROPERTY(bool fullScreenHeld READ isFullScreenHeld NOTIFY fullScreenHeldChanged)
 
 public:
     using CloseHandler = std::function<void()>;
@@ -28,7 +31,14 @@ public:
     // Moves the window with the pointer until release; false when the system cannot.
     Q_INVOKABLE virtual bool startDrag() = 0;
     Q_INVOKABLE virtual bool isFullScreen() const = 0;
-    virtual void setFullScreen(bool on) = 0;
+    // Full screen on, or back to the state the window had before; false when
+    // refused because full screen is held.
+    Q_INVOKABLE virtual bool setFullScreen(bool on) = 0;
+    // Held, the window goes full screen and stays there: leaving is refused,
+    // and full screen comes back when anything else takes it away. Released,
+    // the window returns to the state it had before.
+    virtual void holdFullScreen(bool on) = 0;
+    virtual bool isFullScreenHeld() const = 0;
     virtual void setPreventClose(bool on) = 0;
 
     Q_INVOKABLE void toggleMaximized()
@@ -38,4 +48,8 @@ public:
         else
             maximize();
     }
+
+signals:
+    void fullScreenChanged();
+    void fullScreenHeldChanged();
 };

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Window
 import Quillo
 
 // The player screen of one video: the picture with its control overlay and,
@@ -33,12 +32,43 @@ Rectangle {
     readonly property int seekStep: 5
     readonly property int volumeStep: 5
 
-    function setFullScreen(on) {
-        const window = page.Window.window
-        if (window)
-            window.visibility = on ? Window.FullScreen : Window.Windowed
+    // The page's own full screen: the picture alone, without the navigation
+    // bar, the title and the episode panel. The window follows it only while
+    // nothing holds the window full screen; a held window (the kid lock) stays
+    // as it is and only the page changes.
+    property bool videoOnly: false
+    // Whether this page took the window to full screen, so it gives it back.
+    property bool tookWindow: false
+
+    function setVideoOnly(on) {
+        if (on === page.videoOnly)
+            return
+        page.videoOnly = on
+        const window = AppWindow.control
+        if (!window || window.fullScreenHeld)
+            return
+        if (on && !window.fullScreen)
+            page.tookWindow = window.setFullScreen(true)
+        else if (!on && page.tookWindow)
+            page.giveWindowBack()
     }
-    readonly property bool fullScreen: page.Window.window !== null && page.Window.window.visibility === Window.FullScreen
+    function giveWindowBack() {
+        page.tookWindow = false
+        if (AppWindow.control)
+            AppWindow.control.setFullScreen(false)
+    }
+
+    Connections {
+        target: AppWindow.control
+        // Something else ended the full screen this page asked for.
+        function onFullScreenChanged() {
+            if (page.tookWindow && !AppWindow.control.fullScreen) {
+                page.tookWindow = false
+                page.videoOnly = false
+            }
+        }
+    }
+    Component.onDestruction: if (page.tookWindow) page.giveWindowBack()
 
     Keys.onPressed: event => {
         if (event.key === Qt.Key_Space) {
@@ -52,9 +82,9 @@ Rectangle {
         } else if (event.key === Qt.Key_Down) {
             controller.volume -= page.volumeStep
         } else if (event.key === Qt.Key_F) {
-            page.setFullScreen(!page.fullScreen)
-        } else if (event.key === Qt.Key_Escape && page.fullScreen) {
-            page.setFullScreen(false)
+            page.setVideoOnly(!page.videoOnly)
+        } else if (event.key === Qt.Key_Escape && page.videoOnly) {
+            page.setVideoOnly(false)
         } else {
             return
         }
@@ -64,7 +94,7 @@ Rectangle {
     NavigationBar {
         id: bar
         width: parent.width
-        visible: !page.fullScreen
+        visible: !page.videoOnly
         height: visible ? implicitHeight : 0
         title: controller.title
         backText: "返回"
@@ -105,9 +135,9 @@ Rectangle {
             color: "black"
             x: 0
             y: 0
-            width: page.fullScreen || (body.wide && !body.manyEpisodes) ? body.width
+            width: page.videoOnly || (body.wide && !body.manyEpisodes) ? body.width
                    : body.wide ? body.width - 340 : body.width
-            height: page.fullScreen || body.wide ? body.height : Math.round(width * 9 / 16)
+            height: page.videoOnly || body.wide ? body.height : Math.round(width * 9 / 16)
             Accessible.role: Accessible.Graphic
             Accessible.name: "视频画面"
 
@@ -124,7 +154,7 @@ Rectangle {
                 property bool active: true
                 onPositionChanged: { active = true; hideTimer.restart() }
                 onPressed: { active = true; hideTimer.restart(); page.forceActiveFocus() }
-                onDoubleClicked: page.setFullScreen(!page.fullScreen)
+                onDoubleClicked: page.setVideoOnly(!page.videoOnly)
                 onWheel: wheel => controller.volume += wheel.angleDelta.y > 0 ? page.volumeStep : -page.volumeStep
                 cursorShape: active ? Qt.ArrowCursor : Qt.BlankCursor
                 Timer { id: hideTimer; interval: 3000; running: true; onTriggered: pointer.active = false }
@@ -233,16 +263,16 @@ Rectangle {
                         focusPolicy: Qt.NoFocus
                     }
                     OverlayIconButton {
-                        iconName: page.fullScreen ? "fullscreen-exit" : "fullscreen"
-                        label: page.fullScreen ? "退出全屏" : "全屏"
-                        onTapped: page.setFullScreen(!page.fullScreen)
+                        iconName: page.videoOnly ? "fullscreen-exit" : "fullscreen"
+                        label: page.videoOnly ? "退出全屏" : "全屏"
+                        onTapped: page.setVideoOnly(!page.videoOnly)
                     }
                 }
             }
         }
 
         Text {
-            visible: controller.loaded && controller.error === "" && !body.wide && !body.manyEpisodes && !page.fullScreen
+            visible: controller.loaded && controller.error === "" && !body.wide && !body.manyEpisodes && !page.videoOnly
             anchors.top: videoArea.bottom
             anchors.left: parent.left
             anchors.right: parent.right
@@ -257,7 +287,7 @@ Rectangle {
 
         Column {
             id: episodePanel
-            visible: controller.loaded && controller.error === "" && body.manyEpisodes && !page.fullScreen
+            visible: controller.loaded && controller.error === "" && body.manyEpisodes && !page.videoOnly
             x: body.wide ? body.width - 340 : 0
             y: body.wide ? 0 : videoArea.height
             width: body.wide ? 340 : body.width

@@ -2,6 +2,8 @@
 # Runs one journey against quillo-demo in a real window, driven through the
 # accessibility tree: a private session bus, the AT-SPI bus, then the app.
 # usage: run-journey.sh DEMO_BINARY JOURNEY.py OUTPUT_DIR
+# With JOURNEY_WINDOW_MANAGER=openbox the window runs under openbox, for
+# journeys about full screen or closing from the system.
 set -euo pipefail
 demo=$1 journey=$2 out=$3
 mkdir -p "$out"
@@ -19,9 +21,19 @@ eval "$(dbus-launch --sh-syntax)"
 pids+=($!)
 sleep 0.5
 
+if [ "${JOURNEY_WINDOW_MANAGER:-}" = openbox ]; then
+    # Its stock configuration: a private home holds no settings of its own.
+    HOME="$work/home" openbox --sm-disable > "$out/openbox.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 50); do wmctrl -m 2>/dev/null | grep -q Openbox && break; sleep 0.2; done
+    wmctrl -m | grep -q Openbox || { echo "openbox did not start" >&2; exit 1; }
+fi
+
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
 "$demo" --profile "$work/profile" > "$out/demo.log" 2>&1 &
 pids+=($!)
+# Journeys that end the app check that it is gone.
+export JOURNEY_APP_PID=$!
 
 # Debian's own python, which has pyatspi.
 /usr/bin/python3 "$journey" "$out"

@@ -5,8 +5,9 @@
 #include <QStringList>
 
 // A window that writes down every operation the program asks of it, in order,
-// and behaves like the real one towards close requests: with close prevention
-// on they go to the close handler, otherwise the window closes.
+// and behaves like the real one towards close requests (with close prevention
+// on they go to the close handler, otherwise the window closes) and towards
+// full screen (held, it cannot be left).
 class RecordingWindowControl : public WindowControl
 {
 public:
@@ -27,11 +28,22 @@ public:
     }
     bool startDrag() override { return true; }
     bool isFullScreen() const override { return m_fullScreen; }
-    void setFullScreen(bool on) override
+    bool setFullScreen(bool on) override
     {
-        m_fullScreen = on;
         log << (on ? "full screen on" : "full screen off");
+        if (m_held)
+            return on;
+        setShownFullScreen(on);
+        return true;
     }
+    void holdFullScreen(bool on) override
+    {
+        log << (on ? "hold full screen on" : "hold full screen off");
+        m_held = on;
+        setShownFullScreen(on);
+        emit fullScreenHeldChanged();
+    }
+    bool isFullScreenHeld() const override { return m_held; }
     void setPreventClose(bool on) override
     {
         m_preventClose = on;
@@ -43,6 +55,13 @@ public:
     void systemClose() { close(); }
 
 private:
+    void setShownFullScreen(bool on)
+    {
+        if (m_fullScreen == on)
+            return;
+        m_fullScreen = on;
+        emit fullScreenChanged();
+    }
     void close()
     {
         if (m_preventClose) {
@@ -55,5 +74,6 @@ private:
 
     CloseHandler m_closeHandler;
     bool m_fullScreen = false;
+    bool m_held = false;
     bool m_preventClose = false;
 };

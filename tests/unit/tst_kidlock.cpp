@@ -181,8 +181,8 @@ private slots:
         QTest::addColumn<bool>("result");
         QTest::addColumn<QStringList>("windowLog");
 
-        const QStringList on{"full screen on", "prevent close on", "locked"};
-        const QStringList off{"full screen off", "prevent close off", "unlocked"};
+        const QStringList on{"hold full screen on", "prevent close on", "locked"};
+        const QStringList off{"hold full screen off", "prevent close off", "unlocked"};
         QTest::newRow("first enable sets the PIN, no second dialog") << false << false << QStringList{"2468"} << true << on;
         QTest::newRow("first enable with a short PIN leaves it off") << false << false << QStringList{"246"} << false
                                                                      << QStringList{};
@@ -209,6 +209,7 @@ private slots:
         QCOMPARE(f.window.log, windowLog);
         QCOMPARE(f.lock->locked(), startLocked != result);
         QCOMPARE(f.window.isFullScreen(), f.lock->locked());
+        QCOMPARE(f.window.isFullScreenHeld(), f.lock->locked());
         QCOMPARE(f.window.preventsClose(), f.lock->locked());
     }
 
@@ -256,7 +257,7 @@ private slots:
             QVERIFY(f.screen.type("2468"));
         }
         QTRY_VERIFY(f.window.closed);
-        QCOMPARE(f.window.log, (QStringList{"full screen off", "prevent close off", "unlocked", "request close"}));
+        QCOMPARE(f.window.log, (QStringList{"hold full screen off", "prevent close off", "unlocked", "request close"}));
     }
 };
 

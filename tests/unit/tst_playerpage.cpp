@@ -4,13 +4,17 @@
 #include "ServiceFixture.h"
 #include "SimMedia.h"
 #include "SimVideos.h"
+#include "platform/QuickWindowControl.h"
 #include "playback/ScreenAwake.h"
 #include "playback/VideoEngine.h"
+#include "ui/AppWindow.h"
 #include "ui/PlayerController.h"
 
 #include <QAccessible>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <functional>
+#include <map>
 
 Q_IMPORT_QML_PLUGIN(QuilloPlugin)
 
@@ -35,7 +39,7 @@ QList<QQuickItem *> allShown(QQuickItem *root, const QString &name)
     return found;
 }
 
-// Does what a screen reader's step action on the named control does.
+// Does what a screen reader's action (step, press) on the named control does.
 bool step(QQuickItem *root, const QString &name, const QString &action)
 {
     QQuickItem *item = allNamed(root, name).value(0);
@@ -208,6 +212,73 @@ private slots:
         QVERIFY(step(page, "音量", QAccessibleActionInterface::increaseAction()));
         QCOMPARE(player->volume(), volume);
         QVERIFY(closePage(window, page));
+    }
+
+    // The player's full screen is the page's own video-only view. While the
+    // window is held full screen (the kid lock) it stays so whatever the page
+    // does, and the page's normal view keeps its way back and its episodes;
+    // otherwise the window follows the page and returns to the state it had.
+    void videoOnlyView_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<bool>("maximised");
+        QTest::newRow("window held full screen") << true << false;
+        QTest::newRow("normal window") << false << false;
+        QTest::newRow("maximised window") << false << true;
+    }
+    void videoOnlyView()
+    {
+        QFETCH(bool, held);
+        QFETCH(bool, maximised);
+        NavigatorWindow window;
+        QQuickWindow *shownWindow = window.window();
+        QuickWindowControl control(shownWindow);
+        AppWindow::setControl(&control);
+        control.showAndFocus();
+        if (maximised)
+            control.maximize();
+        if (held)
+            control.holdFullScreen(true);
+        const Qt::WindowStates before = shownWindow->windowStates();
+        QQuickItem *page = window.navigator.push("PlayerPage", {{"bvid", SimVideos::multiPart}});
+        auto *player = page->findChild<PlayerController *>();
+        QTRY_VERIFY_WITH_TIMEOUT(player->playing(), 20000);
+        const QString episodes = QStringLiteral("选集（3）");
+        const auto normalView = [&] { return shown(page, "返回") && shown(page, episodes); };
+        QVERIFY(normalView());
+
+        const std::map<QString, std::function<void()>> gestures{
+            {"F", [&] { page->forceActiveFocus(); QTest::keyClick(shownWindow, Qt::Key_F); }},
+            {"Esc", [&] { page->forceActiveFocus(); QTest::keyClick(shownWindow, Qt::Key_Escape); }},
+            {"double-click", [&] {
+                 QQuickItem *picture = allNamed(page, "视频画面").value(0);
+                 QTest::mouseDClick(shownWindow, Qt::LeftButton, {},
+                                    picture->mapToScene(QPointF(picture->width() / 2, 20)).toPoint());
+             }},
+            {"button", [&] {
+                 QVERIFY(step(page, "全屏", QAccessibleActionInterface::pressAction())
+                         || step(page, "退出全屏", QAccessibleActionInterface::pressAction()));
+             }},
+        };
+        const Qt::WindowStates videoOnlyWindow = held ? before : Qt::WindowStates(Qt::WindowFullScreen);
+        for (const auto &[in, out] : std::initializer_list<std::pair<QString, QString>>{
+                 {"F", "Esc"}, {"F", "F"}, {"double-click", "double-click"}, {"button", "button"}}) {
+            gestures.at(in)();
+            QTRY_VERIFY2(!shown(page, "返回") && !shown(page, episodes), qPrintable(in));
+            QVERIFY2(shown(page, "退出全屏"), qPrintable(in));
+            QTRY_COMPARE(shownWindow->windowStates(), videoOnlyWindow);
+            gestures.at(out)();
+            QTRY_VERIFY2(normalView(), qPrintable(out));
+            QTRY_COMPARE(shownWindow->windowStates(), before);
+        }
+
+        // Closed in its video-only view, the page gives the window back.
+        gestures.at("F")();
+        QTRY_COMPARE(shownWindow->windowStates(), videoOnlyWindow);
+        QVERIFY(closePage(window, page));
+        QTRY_COMPARE(shownWindow->windowStates(), before);
+        QCOMPARE(control.isFullScreenHeld(), held);
+        AppWindow::setControl(nullptr);
     }
 
     void rateButtonShowsTheChosenRate()

@@ -1,0 +1,236 @@
+#include "platform/QuickWindowControl.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRasterWindow>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+namespace {
+
+// Runs a command-line tool against the display; false when it failed.
+bool tool(const QString &program, const QStringList &arguments, QString *output = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        qWarning() << program << arguments << "failed:" << process.readAllStandardError();
+        return false;
+    }
+    if (output)
+        *output = QString::fromUtf8(process.readAllStandardOutput());
+    return true;
+}
+
+QString hexId(const QWindow &window)
+{
+    return QStringLiteral("0x%1").arg(window.winId(), 0, 16);
+}
+
+// Openbox on the test's display for as long as the test runs, with its
+// stock key bindings (Alt+F4 closes the active window). It must run before
+// the application connects to the display, as it would on a desktop: Qt
+// reads what the window manager supports when it connects.
+class Openbox
+{
+public:
+    Openbox()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), m_home.path());
+        m_process.setProcessEnvironment(environment);
+        m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    }
+    ~Openbox()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(5000);
+    }
+    // True once it manages the display's windows.
+    bool ready() const
+    {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            QString manager;
+            if (tool(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"}, &manager)
+                && manager.contains("window id"))
+                return true;
+            QThread::msleep(200);
+        }
+        return false;
+    }
+
+private:
+    QTemporaryDir m_home;
+    QProcess m_process;
+};
+
+} // namespace
+
+// The window control over a real window that a real window manager manages:
+// what the manager does to the window is what a child could do to it.
+class TestWindowControl : public QObject
+{
+    Q_OBJECT
+
+    struct Shown
+    {
+        QRasterWindow window;
+        QuickWindowControl control{&window};
+        int closeRequests = 0;
+
+        Shown()
+        {
+            window.resize(640, 400);
+            control.setCloseHandler([this] { ++closeRequests; });
+            control.prepareToShow();
+            control.showAndFocus();
+        }
+        // Full screen as the window manager sees it, and covering the screen.
+        bool fullScreen() const
+        {
+            QString state;
+            return tool(QStringLiteral("xprop"), {"-id", hexId(window), "_NET_WM_STATE"}, &state)
+                   && state.contains("_NET_WM_STATE_FULLSCREEN") && !state.contains("_NET_WM_STATE_HIDDEN")
+                   && window.geometry() == window.screen()->geometry() && control.isFullScreen();
+        }
+        bool activate() const { return tool(QStringLiteral("wmctrl"), {"-i", "-a", hexId(window)}); }
+    };
+
+private slots:
+    void heldFullScreenComesBack_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments"); // "{id}" stands for the window
+        QTest::newRow("the window manager ends full screen")
+            << "wmctrl" << QStringList{"-i", "-r", "{id}", "-b", "remove,fullscreen"};
+        QTest::newRow("the window manager maximises")
+            << "wmctrl" << QStringList{"-i", "-r", "{id}", "-b", "remove,fullscreen,add,maximized_vert,maximized_horz"};
+        QTest::newRow("the window manager minimises") << "xdotool" << QStringList{"windowminimize", "{id}"};
+    }
+    void heldFullScreenComesBack()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        Shown shown;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        shown.control.holdFullScreen(true);
+        QTRY_VERIFY(shown.fullScreen());
+
+        QSignalSpy changes(&shown.window, &QWindow::windowStateChanged);
+        arguments.replaceInStrings("{id}", hexId(shown.window));
+        QVERIFY(tool(program, arguments));
+        QTRY_VERIFY(!changes.isEmpty()); // the manager's change reached the window...
+        QTRY_VERIFY(shown.fullScreen()); // ...and full screen came back
+        QVERIFY(shown.control.isFullScreenHeld());
+    }
+
+    // Held, nothing the program asks takes the window out of full screen.
+    void heldFullScreenRefusesToLeave()
+    {
+        Shown shown;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        shown.control.holdFullScreen(true);
+        QTRY_VERIFY(shown.fullScreen());
+        QSignalSpy changes(&shown.window, &QWindow::windowStateChanged);
+
+        QVERIFY(!shown.control.setFullScreen(false));
+        shown.control.minimize();
+        shown.control.maximize();
+        shown.control.restore();
+        shown.control.toggleMaximized();
+        QTest::qWait(300); // the window manager's answer to any request would be in by now
+        QVERIFY(changes.isEmpty());
+        QVERIFY(shown.fullScreen());
+    }
+
+    void fullScreenGivesBackTheStateBefore_data()
+    {
+        QTest::addColumn<bool>("maximised");
+        QTest::addColumn<bool>("held"); // the kid lock's hold, or the player's own request
+        QTest::newRow("normal, held") << false << true;
+        QTest::newRow("maximised, held") << true << true;
+        QTest::newRow("normal, asked for") << false << false;
+        QTest::newRow("maximised, asked for") << true << false;
+    }
+    void fullScreenGivesBackTheStateBefore()
+    {
+        QFETCH(bool, maximised);
+        QFETCH(bool, held);
+        Shown shown;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        if (maximised) {
+            shown.control.maximize();
+            QTRY_VERIFY(shown.control.isMaximized());
+        }
+        QTest::qWait(200); // settled where the window manager put it
+        const QRect before = shown.window.geometry();
+
+        if (held)
+            shown.control.holdFullScreen(true);
+        else
+            QVERIFY(shown.control.setFullScreen(true));
+        QTRY_VERIFY(shown.fullScreen());
+        if (held)
+            shown.control.holdFullScreen(false);
+        else
+            QVERIFY(shown.control.setFullScreen(false));
+
+        QTRY_VERIFY(!shown.control.isFullScreen());
+        QCOMPARE(shown.control.isMaximized(), maximised);
+        QTRY_COMPARE(shown.window.geometry(), before);
+    }
+
+    void closeFromTheSystem_data()
+    {
+        QTest::addColumn<bool>("preventClose");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        const QStringList altF4{"key", "alt+F4"};
+        const QStringList managerClose{"-i", "-c", "{id}"};
+        QTest::newRow("Alt+F4, prevented: the handler asks") << true << "xdotool" << altF4;
+        QTest::newRow("window manager's close, prevented: the handler asks") << true << "wmctrl" << managerClose;
+        QTest::newRow("Alt+F4 closes an unlocked window") << false << "xdotool" << altF4;
+        QTest::newRow("window manager's close closes an unlocked window") << false << "wmctrl" << managerClose;
+    }
+    void closeFromTheSystem()
+    {
+        QFETCH(bool, preventClose);
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        Shown shown;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        shown.control.setPreventClose(preventClose);
+        if (preventClose)
+            shown.control.holdFullScreen(true);
+        QVERIFY(shown.activate());
+        QTRY_VERIFY(shown.window.isActive());
+
+        arguments.replaceInStrings("{id}", hexId(shown.window));
+        QVERIFY(tool(program, arguments));
+        if (preventClose) {
+            QTRY_COMPARE(shown.closeRequests, 1);
+            QTest::qWait(200);
+            QVERIFY(shown.window.isVisible());
+            QVERIFY(shown.fullScreen());
+        } else {
+            QTRY_VERIFY(!shown.window.isVisible());
+            QCOMPARE(shown.closeRequests, 0);
+        }
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    Openbox openbox;
+    if (!openbox.ready()) {
+        qCritical("openbox did not start on the display");
+        return 1;
+    }
+    QGuiApplication app(argc, argv);
+    TestWindowControl test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_windowcontrol.moc"
