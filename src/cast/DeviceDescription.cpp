@@ -49,7 +49,8 @@ std::optional<DeviceDescription> DeviceDescription::parse(const QByteArray &docu
         return std::nullopt;
 
     DeviceDescription description;
-    description.baseUrl = urlBase ? *urlBase
+    // An empty URLBase names no base; the description's origin stands in, as without one.
+    description.baseUrl = urlBase && !urlBase->isEmpty() ? *urlBase
                                   : location.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment
                                                       | QUrl::RemoveUserInfo)
                                         .toString();

@@ -259,6 +259,9 @@ private slots:
         QTest::newRow("without URLBase: the description's origin")
             << doc("", "<friendlyName>卧室</friendlyName>" + services) << "http://127.0.0.1:8200" << "卧室"
             << QStringList{"http://127.0.0.1:8200/AVT/ctl", "http://127.0.0.1:8200/RC/ctl"};
+        QTest::newRow("empty URLBase: the description's origin")
+            << doc("<URLBase> </URLBase>", "<friendlyName>卧室</friendlyName>" + services) << "http://127.0.0.1:8200"
+            << "卧室" << QStringList{"http://127.0.0.1:8200/AVT/ctl", "http://127.0.0.1:8200/RC/ctl"};
         QTest::newRow("only the first serviceList")
             << doc("", "<friendlyName>盒子</friendlyName>" + services
                            + "<deviceList><device><friendlyName>sub</friendlyName><serviceList><service>"
