@@ -56,6 +56,7 @@ Item {
 
         GuidePage {
             id: guide
+            objectName: "guide"
             anchors.fill: parent
             // Under a layer the focus stays there; the pages get it back when it goes.
             onShowingChanged: if (pageLevel.enabled)

@@ -1,5 +1,6 @@
 #include "Await.h"
 #include "FakeClock.h"
+#include "KeepGlDriverLoaded.h"
 #include "RecordingWindowControl.h"
 #include "ServiceFixture.h"
 #include "app/DialogReply.h"
@@ -78,6 +79,7 @@ private slots:
     {
         m_window.reset();
         AppWindow::setControl(nullptr);
+        keepGlDriverLoaded();
     }
 
     // Dialogs lie in the screen area below the bar: with one open, the bar's
@@ -137,7 +139,11 @@ private slots:
         screenTime.init(Navigator::i());
 
         Guide::i().showGuide();
-        QQuickItem *skip = findShown(content(), "text", "跳过");
+        // The login page below has a button of the same text.
+        QQuickItem *guide = nullptr;
+        QTRY_VERIFY((guide = findShown(content(), "objectName", "guide")));
+        QTRY_COMPARE(guide->property("shown").toReal(), 1.0);
+        QQuickItem *skip = findShown(guide, "text", "跳过");
         QVERIFY(skip);
         auto answer = Navigator::i().openDialog("ConfirmDialog", {{"title", "清空观看记录"}});
         QQuickItem *dialog = Navigator::i().layers().value(0);

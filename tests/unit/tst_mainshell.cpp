@@ -100,7 +100,7 @@ private slots:
         settings->logout();
         QVERIFY(window.confirm());
         QTRY_COMPARE(loggedOut.size(), 1);
-        QTRY_COMPARE(window.stack->property("depth").toInt(), 1);
+        QTRY_COMPARE(Navigator::i().depth(), 1);
         QTest::qWait(300); // anything sent would reach the service by now
         QCOMPARE(m_service.sim.requests().size(), 0);
     }

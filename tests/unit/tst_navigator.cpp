@@ -1,4 +1,5 @@
 #include "Await.h"
+#include "KeepGlDriverLoaded.h"
 #include "NavigatorWindow.h"
 
 #include <QPointer>
@@ -29,6 +30,8 @@ class TestNavigator : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanupTestCase() { keepGlDriverLoaded(); }
+
     void removingAPageTakesOnlyThatPage_data()
     {
         QTest::addColumn<int>("removed"); // index among the three pages; -1: the home page, 3: not a page
