@@ -83,6 +83,16 @@ def press(node):
     actions.doAction(names.index("Press") if "Press" in names else 0)
 
 
+def sign_in_past_the_guide(quillo):
+    """From the first start to the home tab: skip the intro, let the simulated
+    phone confirm the login, and skip the setup guide it brings."""
+    press(find(quillo, "跳过", pyatspi.ROLE_PUSH_BUTTON))
+    find(quillo, "主页", pyatspi.ROLE_PAGE_TAB, timeout=25)
+    find(quillo, "使用说明")
+    press(find(quillo, "跳过", pyatspi.ROLE_PUSH_BUTTON))
+    wait_gone(quillo, "使用说明")
+
+
 def extents(node):
     box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     return box.x, box.y, box.width, box.height

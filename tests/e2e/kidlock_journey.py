@@ -10,7 +10,7 @@ import time
 
 import pyatspi
 
-from atspi_driver import JourneyFailed, extents, find, press, run, screenshot, wait_gone
+from atspi_driver import JourneyFailed, extents, find, press, run, screenshot, sign_in_past_the_guide, wait_gone
 
 PIN = "2468"
 VIDEO = "汪汪队立大功 救援三部曲"
@@ -88,11 +88,7 @@ def answer_pin(quillo, title, pin):
 
 
 def journey(quillo, out):
-    press(find(quillo, "跳过", pyatspi.ROLE_PUSH_BUTTON))
-    find(quillo, "主页", pyatspi.ROLE_PAGE_TAB, timeout=25)
-    find(quillo, "使用说明")
-    press(find(quillo, "跳过", pyatspi.ROLE_PUSH_BUTTON))
-    wait_gone(quillo, "使用说明")
+    sign_in_past_the_guide(quillo)
 
     # The parent turns the lock on; the first time it asks for a new PIN.
     press(find(quillo, "设置", pyatspi.ROLE_PUSH_BUTTON))

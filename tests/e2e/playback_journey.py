@@ -6,7 +6,7 @@ import time
 import pyatspi
 
 from atspi_driver import (JourneyFailed, extents, find, find_where, press, region_stats, run, screenshot, selected,
-                          wait_gone)
+                          sign_in_past_the_guide, wait_gone)
 
 VIDEO = "汪汪队立大功 救援三部曲"
 EPISODES = ["第1集 小猫爬树", "第2集 海龟搁浅", "第3集 雪山寻宝"]
@@ -23,12 +23,7 @@ def position(quillo):
 
 
 def journey(quillo, out):
-    press(find(quillo, "跳过", pyatspi.ROLE_PUSH_BUTTON))
-    find(quillo, "主页", pyatspi.ROLE_PAGE_TAB, timeout=25)
-    # The first sign-in brings the setup guide over the shell.
-    find(quillo, "使用说明")
-    press(find(quillo, "跳过", pyatspi.ROLE_PUSH_BUTTON))
-    wait_gone(quillo, "使用说明")
+    sign_in_past_the_guide(quillo)
 
     press(find(quillo, VIDEO, pyatspi.ROLE_PUSH_BUTTON))
     picture = find(quillo, "视频画面")
