@@ -216,15 +216,12 @@ void MpvPlayer::drainEvents()
             handlePropertyChange(event->data);
             break;
         case MPV_EVENT_COMMAND_REPLY:
-            if (m_load && event->reply_userdata == m_load->id) {
-                if (event->error < 0)
-                    endLoad(QString::fromUtf8(mpv_error_string(event->error)));
-                else
-                    m_load->accepted = true;
-            }
+            if (m_load && event->reply_userdata == m_load->id && event->error < 0)
+                endLoad(QString::fromUtf8(mpv_error_string(event->error)));
             break;
         case MPV_EVENT_START_FILE:
-            if (m_load && m_load->accepted && !m_load->entry)
+            // The new file may start before the command's reply is told.
+            if (m_load && !m_load->entry)
                 m_load->entry = static_cast<mpv_event_start_file *>(event->data)->playlist_entry_id;
             break;
         case MPV_EVENT_FILE_LOADED:

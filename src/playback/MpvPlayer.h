@@ -51,11 +51,10 @@ private:
     void updatePlaying();
 
     // The newest loadfile. Its end is the end of the first file libmpv starts
-    // after accepting it: events of the file it replaces may still come first.
+    // after it was sent: events of the file it replaces may still come first.
     struct Load
     {
         quint64 id;
-        bool accepted = false;
         std::optional<qint64> entry; // libmpv's playlist entry, once started
     };
 

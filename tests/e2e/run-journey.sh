@@ -32,8 +32,9 @@ fi
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
 "$demo" --profile "$work/profile" > "$out/demo.log" 2>&1 &
 pids+=($!)
-# Journeys that end the app check that it is gone.
-export JOURNEY_APP_PID=$!
+# Journeys that end the app check that it is gone; those that restart it
+# start the same demo on the same profile.
+export JOURNEY_APP_PID=$! JOURNEY_DEMO="$demo" JOURNEY_PROFILE="$work/profile"
 
 # Debian's own python, which has pyatspi.
 /usr/bin/python3 "$journey" "$out"
