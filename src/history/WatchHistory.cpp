@@ -88,6 +88,7 @@ QCoro::Task<> WatchHistory::load()
         Decoded decoded = decode(text);
         if (decoded.problems.isEmpty()) {
             m_entries = std::move(decoded.entries);
+            announceLoaded();
         } else {
             qCWarning(lcHistory).noquote()
                 << QStringLiteral("[history] stored history could not be read in full (%1); "
@@ -98,6 +99,7 @@ QCoro::Task<> WatchHistory::load()
                 keepAside(text);
             m_entries = std::move(decoded.entries);
             _loaded = true;
+            announceLoaded();
             try {
                 co_await _save();
             } catch (const AppError &) {
@@ -107,6 +109,15 @@ QCoro::Task<> WatchHistory::load()
         }
     }
     _loaded = true;
+}
+
+// Whoever shows the list before it was read sees the stored entries appear.
+void WatchHistory::announceLoaded()
+{
+    if (m_entries.isEmpty())
+        return;
+    ++m_changes;
+    emit changed();
 }
 
 // Only the latest unreadable text is kept, in its one-item list form (an

@@ -9,7 +9,8 @@
 #include <optional>
 
 // The watched videos, most recent first, stored under "watch_history" and
-// read on first use. Every record and clear bumps `changes`.
+// read on first use. Every record and clear, and a load that read entries,
+// bumps `changes`.
 class WatchHistory : public QObject
 {
     Q_OBJECT
@@ -45,6 +46,7 @@ private:
     // Writes the entries as they are now, off the UI thread.
     QCoro::Task<> _save();
     void keepAside(const QString &unreadable);
+    void announceLoaded();
 
     int m_changes = 0;
     QList<HistoryEntry> m_entries;

@@ -4,28 +4,17 @@
 #include "history/HistoryText.h"
 #include "history/WatchHistory.h"
 
-#include <QPointer>
-
 HistoryTabController::HistoryTabController(QObject *parent) : HistoryTabController(WatchHistory::i(), parent)
 {
-    loadThenShow();
+    // Started before QML reads the rows: a store that answers at once is
+    // shown at once, and a later answer is announced by the history itself.
+    m_history.load(); // a store that cannot be read leaves the empty state
 }
 
 HistoryTabController::HistoryTabController(WatchHistory &history, QObject *parent)
     : QObject(parent), m_history(history)
 {
     connect(&history, &WatchHistory::changed, this, &HistoryTabController::changed);
-}
-
-QCoro::Task<> HistoryTabController::loadThenShow()
-{
-    // Started before QML reads the rows: a store that answers at once is
-    // shown at once. Loading does not announce itself, so the rows are
-    // announced here for a store that answers later.
-    QPointer<HistoryTabController> self(this);
-    co_await m_history.load(); // a store that cannot be read leaves the empty state
-    if (self)
-        emit changed();
 }
 
 QVariantList HistoryTabController::rows() const

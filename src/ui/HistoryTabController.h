@@ -31,7 +31,5 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<> loadThenShow();
-
     WatchHistory &m_history;
 };
