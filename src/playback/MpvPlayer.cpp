@@ -2,8 +2,9 @@
 
 #include "MpvCore.h"
 #include "base/AppError.h"
+#include "base/NextEmission.h"
 
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTask>
 #include <QPointer>
 #include <mpv/client.h>
 
@@ -109,7 +110,7 @@ QCoro::Task<> MpvPlayer::open(QString url, Headers headers, std::optional<millis
 {
     QPointer<MpvPlayer> self(this);
     if (m_needsRenderer && !m_rendererAttached) {
-        co_await qCoro(m_replies.get(), &MpvReplies::renderReady);
+        co_await nextEmission(m_replies.get(), &MpvReplies::renderReady);
         if (!self)
             co_return;
     }
@@ -145,14 +146,14 @@ QCoro::Task<> MpvPlayer::open(QString url, Headers headers, std::optional<millis
     if (m_load)
         endLoad(QString());
     const quint64 id = m_nextLoad++;
-    m_load = Load{id};
+    m_load = Load{id, std::nullopt};
     const int sent = mpv_command_async(m_core->handle(), id, argv);
     if (sent < 0) {
         m_load.reset();
         throw AppError(QString::fromUtf8(mpv_error_string(sent)));
     }
     while (!m_loadEnds.contains(id)) {
-        co_await qCoro(m_replies.get(), &MpvReplies::loadEnded);
+        co_await nextEmission(m_replies.get(), &MpvReplies::loadEnded);
         if (!self)
             co_return;
     }
