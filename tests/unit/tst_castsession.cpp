@@ -80,7 +80,8 @@ struct CastFixture
     }
 
     // Lets every exchange that is under way finish: until neither TV has
-    // heard anything new for a while.
+    // heard anything new for a while. Loopback answers arrive in well under
+    // that while; only the simulated clock makes a TV answer late.
     void settle()
     {
         qsizetype seen = -1;
@@ -91,9 +92,9 @@ struct CastFixture
                 seen = heard;
                 quiet.restart();
             }
-            if (quiet.elapsed() > 200)
+            if (quiet.elapsed() > 60)
                 return;
-            QTest::qWait(10);
+            QTest::qWait(5);
         }
     }
 
@@ -304,9 +305,10 @@ private slots:
         f.tvA.setMediaSeconds(600);
         f.tvB.setMediaSeconds(600);
         QVERIFY(f.start(1, 0)->done);
-        f.pass(60);
+        test::await(f.session.seekTo(60));
+        f.pass(4);
         const int at = f.session.position();
-        QVERIFY(at >= 59);
+        QCOMPARE(at, 64);
 
         const auto switched = f.run(f.session.switchDevice(f.rendererB));
         f.pass(3);
