@@ -2,9 +2,11 @@
 // the whole product without an account. Never installed as the product.
 #include "SimCatalogue.h"
 #include "SimMedia.h"
+#include "SimDemoTvs.h"
 #include "SimService.h"
 #include "SimVideos.h"
 #include "app/Startup.h"
+#include "base/AppError.h"
 #include "service/BiliClient.h"
 #include "settings/Preferences.h"
 
@@ -12,6 +14,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
+#include <cstdio>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(QuilloPlugin)
@@ -82,5 +85,14 @@ int main(int argc, char *argv[])
         address = sim->baseUrl();
     }
     BiliClient::useEndpoints(ServiceEndpoints::at(address));
+
+    // Two TVs to cast to without hardware.
+    std::unique_ptr<SimDemoTvs> tvs;
+    try {
+        tvs = std::make_unique<SimDemoTvs>();
+    } catch (const AppError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    }
     return Startup::run(app);
 }

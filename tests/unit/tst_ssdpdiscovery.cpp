@@ -1,6 +1,8 @@
 #include "FakeClock.h"
+#include "SimDemoTvs.h"
 #include "SimLoopback.h"
 #include "SimTv.h"
+#include "cast/CastNetwork.h"
 #include "cast/DeviceDescription.h"
 #include "cast/DeviceDiscovery.h"
 #include "cast/SsdpMessage.h"
@@ -148,16 +150,21 @@ private slots:
             QSKIP("this machine has no loopback interface");
     }
 
-    // Whatever a test builds, SSDP stays on this machine.
+    // Whatever a test or the demo builds, SSDP stays on this machine: the
+    // demo's TVs, and the control point the app builds once they are up.
     void sendsOnlyOnLoopback()
     {
         FakeClock clock{FakeClock::Mode::Manual};
-        DeviceDiscovery discovery(loopbackInterface());
+        SimDemoTvs demoTvs;
+        DeviceDiscovery discovery(CastNetwork::searchInterface());
         discovery.start();
         QVERIFY(discovery.sendingInterface().flags().testFlag(QNetworkInterface::IsLoopBack));
-        SimTv tv(QStringLiteral("客厅电视"));
-        tv.startSsdp();
-        QVERIFY(tv.ssdp().sendingInterface().flags().testFlag(QNetworkInterface::IsLoopBack));
+        DeviceDiscovery testDiscovery(loopbackInterface());
+        testDiscovery.start();
+        QVERIFY(testDiscovery.sendingInterface().flags().testFlag(QNetworkInterface::IsLoopBack));
+        QCOMPARE(demoTvs.tvs().size(), 2);
+        for (SimTv &tv : demoTvs.tvs())
+            QVERIFY(tv.ssdp().sendingInterface().flags().testFlag(QNetworkInterface::IsLoopBack));
         // Joining the group elsewhere would announce the membership on that network.
         if (QFile::exists(QStringLiteral("/proc/net/igmp"))) {
             const QStringList members = ssdpGroupMembers();
