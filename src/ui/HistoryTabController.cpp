@@ -1,6 +1,7 @@
 #include "HistoryTabController.h"
 
 #include "app/Navigator.h"
+#include "base/TimeText.h"
 #include "history/HistoryText.h"
 #include "history/WatchHistory.h"
 
@@ -35,9 +36,10 @@ QVariantList HistoryTabController::rows() const
 
 QString HistoryTabController::_status(const HistoryEntry &entry)
 {
+    using TimeText::historyClock;
     const QString progress = entry.positionMs() == 0
         ? QStringLiteral("已看完")
-        : QStringLiteral("看到 %1 / %2").arg(fmtMs(entry.positionMs()), fmtMs(entry.durationMs()));
+        : QStringLiteral("看到 %1 / %2").arg(historyClock(entry.positionMs()), historyClock(entry.durationMs()));
     return progress + QStringLiteral(" · ") + relativeDay(entry.updatedAt());
 }
 

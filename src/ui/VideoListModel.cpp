@@ -1,5 +1,7 @@
 #include "VideoListModel.h"
 
+#include "base/TimeText.h"
+
 #include <QSet>
 
 namespace {
@@ -101,7 +103,7 @@ QVariant VideoListModel::data(const QModelIndex &index, int role) const
     case CoverRole:
         return video.cover();
     case DurationRole:
-        return _duration(video.duration());
+        return TimeText::cardDuration(video.duration());
     default:
         return {};
     }
@@ -110,16 +112,4 @@ QVariant VideoListModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> VideoListModel::roleNames() const
 {
     return {{BvidRole, "bvid"}, {TitleRole, "title"}, {CoverRole, "cover"}, {DurationRole, "duration"}};
-}
-
-QString VideoListModel::_duration(qint64 seconds)
-{
-    const auto positive = [](qint64 value, qint64 divisor) { return ((value % divisor) + divisor) % divisor; };
-    const qint64 s = positive(seconds, 60);
-    const qint64 h = seconds / 3600;
-    const qint64 m = positive(seconds, 3600) / 60;
-    const QString ss = QStringLiteral("%1").arg(s, 2, 10, QLatin1Char('0'));
-    if (h < 1)
-        return QStringLiteral("%1:%2").arg(m).arg(ss);
-    return QStringLiteral("%1:%2:%3").arg(h).arg(m, 2, 10, QLatin1Char('0')).arg(ss);
 }

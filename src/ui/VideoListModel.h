@@ -27,9 +27,6 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // The duration badge: m:ss below an hour, h:mm:ss from an hour on.
-    static QString _duration(qint64 seconds);
-
 signals:
     void countChanged();
 

@@ -21,13 +21,6 @@ Rectangle {
         bvid: page.bvid
     }
 
-    function fmtSec(sec) {
-        const s = Math.max(0, Math.floor(sec))
-        const m = Math.floor(s / 60)
-        const two = n => (n < 10 ? "0" : "") + n
-        return m >= 60 ? Math.floor(m / 60) + ":" + two(m % 60) + ":" + two(s % 60) : two(m) + ":" + two(s % 60)
-    }
-
     // What one arrow key, one wheel notch or one screen-reader step moves.
     readonly property int seekStep: 5
     readonly property int volumeStep: 5
@@ -240,7 +233,7 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         color: "white"
                         font.family: Theme.fontFamily
-                        text: page.fmtSec(controller.positionSec) + " / " + page.fmtSec(controller.durationSec)
+                        text: controller.timeText
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
                     }
