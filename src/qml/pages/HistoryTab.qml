@@ -31,7 +31,7 @@ Rectangle {
             }
             PlainTextButton {
                 text: "清空"
-                visible: history.rows.length > 0
+                visible: history.rows.count > 0
                 onClicked: history.confirmClear()
             }
         }
@@ -40,7 +40,7 @@ Rectangle {
             id: list
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: history.rows.length > 0
+            visible: history.rows.count > 0
             model: history.rows
             spacing: 10
             leftMargin: 16
@@ -52,10 +52,10 @@ Rectangle {
             Accessible.name: "观看历史"
 
             delegate: HistoryRow {
-                required property var modelData
+                id: row
+                required property string key
                 width: list.width - 32
-                row: modelData
-                onTapped: Navigator.push("PlayerPage", { "bvid": modelData.key })
+                onTapped: Navigator.push("PlayerPage", { "bvid": row.key })
             }
         }
 
@@ -63,7 +63,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.bottomMargin: 110
-            visible: history.rows.length === 0
+            visible: history.rows.count === 0
             topPadding: (height - implicitHeight) / 2
             spacing: 10
             Icon {
