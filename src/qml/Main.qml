@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quillo
@@ -25,7 +26,7 @@ ApplicationWindow {
         alternateBase: Theme.background
         text: Theme.label
         placeholderText: Theme.secondaryLabel
-        button: "#E5E5EA"
+        button: Theme.fill
         buttonText: Theme.label
         brightText: "#FFFFFF"
         light: "#FFFFFF"

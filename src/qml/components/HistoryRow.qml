@@ -16,7 +16,7 @@ Rectangle {
     signal tapped
 
     implicitHeight: 88
-    radius: 12
+    radius: Theme.cardRadius
     color: Theme.card
     Accessible.role: Accessible.Button
     Accessible.name: title + (epTitle ? "，" + epTitle : "") + "，" + status
@@ -31,7 +31,7 @@ Rectangle {
             Layout.preferredHeight: parent.height
             Layout.preferredWidth: parent.height * 16 / 9
             radius: 6
-            color: "#E5E5EA"
+            color: Theme.fill
             clip: true
             Image {
                 anchors.fill: parent
@@ -91,10 +91,7 @@ Rectangle {
     }
 
     MouseArea {
-
         anchors.fill: parent
-
         onClicked: rowItem.tapped()
-
     }
 }

@@ -1,5 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Quillo
 
@@ -19,7 +19,7 @@ Rectangle {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.margins: 16
+            Layout.margins: Theme.pageMargin
             Text {
                 Layout.fillWidth: true
                 text: "历史"
@@ -43,9 +43,9 @@ Rectangle {
             visible: history.rows.count > 0
             model: history.rows
             spacing: 10
-            leftMargin: 16
-            rightMargin: 16
-            bottomMargin: 110
+            leftMargin: Theme.pageMargin
+            rightMargin: Theme.pageMargin
+            bottomMargin: Theme.floatingClearance
             clip: true
             reuseItems: true
             Accessible.role: Accessible.List
@@ -54,7 +54,7 @@ Rectangle {
             delegate: HistoryRow {
                 id: row
                 required property string key
-                width: list.width - 32
+                width: list.width - 2 * Theme.pageMargin
                 onTapped: Navigator.push("PlayerPage", { "bvid": row.key })
             }
         }
@@ -62,7 +62,7 @@ Rectangle {
         Column {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.bottomMargin: 110
+            Layout.bottomMargin: Theme.floatingClearance
             visible: history.rows.count === 0
             topPadding: (height - implicitHeight) / 2
             spacing: 10

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quillo
@@ -33,7 +34,7 @@ Rectangle {
     // Whether this page took the window to full screen, so it gives it back.
     property bool tookWindow: false
 
-    function setVideoOnly(on) {
+    function setVideoOnly(on: bool): void {
         if (on === page.videoOnly)
             return
         page.videoOnly = on
@@ -45,7 +46,7 @@ Rectangle {
         else if (!on && page.tookWindow)
             page.giveWindowBack()
     }
-    function giveWindowBack() {
+    function giveWindowBack(): void {
         page.tookWindow = false
         if (AppWindow.control)
             AppWindow.control.setFullScreen(false)
@@ -326,7 +327,7 @@ Rectangle {
                         width: 92
                         height: 52
                         radius: 6
-                        color: "#E5E5EA"
+                        color: Theme.fill
                         clip: true
                         Image {
                             anchors.fill: parent
