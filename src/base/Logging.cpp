@@ -2,3 +2,4 @@
 
 Q_LOGGING_CATEGORY(lcSettings, "quillo.settings")
 Q_LOGGING_CATEGORY(lcService, "quillo.service")
+Q_LOGGING_CATEGORY(lcHistory, "quillo.history")

@@ -2,5 +2,7 @@
 
 #include <QLoggingCategory>
 
+// One category per module that logs, defined once in Logging.cpp.
 Q_DECLARE_LOGGING_CATEGORY(lcSettings)
 Q_DECLARE_LOGGING_CATEGORY(lcService)
+Q_DECLARE_LOGGING_CATEGORY(lcHistory)

@@ -2,8 +2,6 @@
 
 #include "base/Clock.h"
 
-#include <algorithm>
-
 QString relativeDay(qint64 ms)
 {
     const QDate day = QDateTime::fromMSecsSinceEpoch(ms).date();
@@ -16,15 +14,4 @@ QString relativeDay(qint64 ms)
     if (days == 1)
         return QStringLiteral("昨天");
     return QStringLiteral("%1 天前").arg(days);
-}
-
-QString fmtMs(qint64 ms)
-{
-    const qint64 s = std::max<qint64>(ms, 0) / 1000;
-    const qint64 h = s / 3600;
-    const qint64 m = s % 3600 / 60;
-    const QString ss = QStringLiteral("%1").arg(s % 60, 2, 10, QLatin1Char('0'));
-    if (h > 0)
-        return QStringLiteral("%1:%2:%3").arg(h).arg(m, 2, 10, QLatin1Char('0')).arg(ss);
-    return QStringLiteral("%1:%2").arg(m).arg(ss);
 }

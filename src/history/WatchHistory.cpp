@@ -1,16 +1,14 @@
 #include "WatchHistory.h"
 
 #include "base/AppError.h"
+#include "base/Logging.h"
 #include "settings/Preferences.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLoggingCategory>
 #include <QPointer>
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcHistory, "quillo.history")
 
 const QString historyKey = QStringLiteral("watch_history");
 const QString unreadableKey = QStringLiteral("watch_history_unreadable");

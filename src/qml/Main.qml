@@ -25,7 +25,7 @@ ApplicationWindow {
         alternateBase: Theme.background
         text: Theme.label
         placeholderText: Theme.secondaryLabel
-        button: "#E5E5EA"
+        button: Theme.fill
         buttonText: Theme.label
         brightText: "#FFFFFF"
         light: "#FFFFFF"
@@ -73,13 +73,16 @@ ApplicationWindow {
             readonly property bool atTop: modelData.edges & Qt.TopEdge
             readonly property bool atBottom: modelData.edges & Qt.BottomEdge
 
-            x: atRight ? window.width - grip : 0
-            y: atBottom ? window.height - grip : 0
-            width: atLeft || atRight ? grip : window.width
-            height: atTop || atBottom ? grip : window.height
-            visible: window.visibility === Window.Windowed
+            // The window through the attached property: a delegate does not
+            // reach the file's ids, as Loader on Qt 6.4 keeps this file from
+            // binding its components.
+            x: atRight ? Window.width - grip : 0
+            y: atBottom ? Window.height - grip : 0
+            width: atLeft || atRight ? grip : Window.width
+            height: atTop || atBottom ? grip : Window.height
+            visible: Window.window !== null && Window.window.visibility === Window.Windowed
             cursorShape: modelData.cursor
-            onPressed: window.startSystemResize(modelData.edges)
+            onPressed: Window.window.startSystemResize(modelData.edges)
         }
     }
 }

@@ -16,6 +16,10 @@ Item {
                        : loading
     }
 
+    // Loader on Qt 6.4 refuses bound components (pragma ComponentBehavior), so
+    // the components below reach this file's ids through their context, which
+    // the linter cannot follow.
+    // qmllint disable unqualified
     Component {
         id: loading
         LoadingView {}
@@ -32,4 +36,5 @@ Item {
             onLogout: gate.onLogout()
         }
     }
+    // qmllint enable unqualified
 }

@@ -11,5 +11,13 @@ QtObject {
     readonly property color separator: "#D1D1D6"
     readonly property color dotInactive: "#D1D1D6"
     readonly property color destructive: "#FF3B30"
+    // Pressed rows, idle chips, and pictures still loading or missing.
+    readonly property color fill: "#E5E5EA"
     readonly property string fontFamily: "Noto Sans CJK SC"
+
+    // The inset of a page's content from the page's edges.
+    readonly property int pageMargin: 16
+    // What the bottom of a tab keeps free under the floating tab bar.
+    readonly property int floatingClearance: 110
+    readonly property int cardRadius: 12
 }

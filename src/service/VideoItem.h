@@ -24,6 +24,8 @@ public:
     // Total length in seconds; 0 when the service gave none.
     qint64 duration() const { return m_duration; }
 
+    bool operator==(const VideoItem &) const = default;
+
 private:
     QString m_bvid;
     QString m_title;

@@ -1,6 +1,7 @@
 #include "HistoryTabController.h"
 
 #include "app/Navigator.h"
+#include "base/TimeText.h"
 #include "history/HistoryText.h"
 #include "history/WatchHistory.h"
 
@@ -14,30 +15,26 @@ HistoryTabController::HistoryTabController(QObject *parent) : HistoryTabControll
 HistoryTabController::HistoryTabController(WatchHistory &history, QObject *parent)
     : QObject(parent), m_history(history)
 {
-    connect(&history, &WatchHistory::changed, this, &HistoryTabController::changed);
+    connect(&history, &WatchHistory::changed, this, &HistoryTabController::_update);
+    _update();
 }
 
-QVariantList HistoryTabController::rows() const
+void HistoryTabController::_update()
 {
-    QVariantList rows;
+    QList<HistoryListModel::Row> rows;
     for (const HistoryEntry &entry : m_history.entries()) {
-        rows.append(QVariantMap{
-            {QStringLiteral("key"), entry.key()},
-            {QStringLiteral("title"), entry.title()},
-            {QStringLiteral("epTitle"), entry.epTitle() == entry.title() ? QString() : entry.epTitle()},
-            {QStringLiteral("cover"), entry.cover()},
-            {QStringLiteral("status"), _status(entry)},
-            {QStringLiteral("progress"), _progress(entry)},
-        });
+        rows.append({entry.key(), entry.title(), entry.epTitle() == entry.title() ? QString() : entry.epTitle(),
+                     entry.cover(), _status(entry), _progress(entry)});
     }
-    return rows;
+    m_rows.setRows(std::move(rows));
 }
 
 QString HistoryTabController::_status(const HistoryEntry &entry)
 {
+    using TimeText::historyClock;
     const QString progress = entry.positionMs() == 0
         ? QStringLiteral("已看完")
-        : QStringLiteral("看到 %1 / %2").arg(fmtMs(entry.positionMs()), fmtMs(entry.durationMs()));
+        : QStringLiteral("看到 %1 / %2").arg(historyClock(entry.positionMs()), historyClock(entry.durationMs()));
     return progress + QStringLiteral(" · ") + relativeDay(entry.updatedAt());
 }
 

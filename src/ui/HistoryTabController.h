@@ -1,8 +1,9 @@
 #pragma once
 
+#include "ui/HistoryListModel.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 class HistoryEntry;
@@ -13,23 +14,23 @@ class HistoryTabController : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    // {key, title, epTitle (empty when it repeats the title), cover, status, progress}
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    Q_PROPERTY(HistoryListModel *rows READ rows CONSTANT)
 
 public:
     explicit HistoryTabController(QObject *parent = nullptr);
     HistoryTabController(WatchHistory &history, QObject *parent = nullptr);
 
-    QVariantList rows() const;
+    HistoryListModel *rows() { return &m_rows; }
     Q_INVOKABLE void confirmClear() { _confirmClear(); }
     QCoro::Task<> _confirmClear();
 
     static QString _status(const HistoryEntry &entry);
     static double _progress(const HistoryEntry &entry);
 
-signals:
-    void changed();
-
 private:
+    // The rows follow the store, changed by difference.
+    void _update();
+
     WatchHistory &m_history;
+    HistoryListModel m_rows;
 };

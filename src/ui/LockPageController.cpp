@@ -1,8 +1,7 @@
 #include "LockPageController.h"
 
+#include "base/TimeText.h"
 #include "parental/ScreenTime.h"
-
-#include <algorithm>
 
 void LockPageController::setScreenTime(ScreenTime *screenTime)
 {
@@ -34,17 +33,11 @@ QString LockPageController::message() const
 
 QString LockPageController::countdown() const
 {
-    return isDaily() ? QString() : formatCountdown(m_screenTime ? m_screenTime->restLeftSec() : 0);
+    return isDaily() ? QString() : TimeText::lockCountdown(m_screenTime ? m_screenTime->restLeftSec() : 0);
 }
 
 void LockPageController::parentUnlock()
 {
     if (m_screenTime)
         m_screenTime->parentUnlock(this);
-}
-
-QString LockPageController::formatCountdown(int seconds)
-{
-    seconds = std::max(seconds, 0);
-    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }

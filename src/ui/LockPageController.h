@@ -32,9 +32,6 @@ public:
     // Asks for the parent's PIN on behalf of this page.
     Q_INVOKABLE void parentUnlock();
 
-    // m:ss, minutes without leading zeros (600 → "10:00", 9 → "0:09").
-    static QString formatCountdown(int seconds);
-
 signals:
     void changed();
 

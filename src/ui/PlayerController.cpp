@@ -3,36 +3,21 @@
 #include "base/AppError.h"
 #include "app/Navigator.h"
 #include "base/Clock.h"
+#include "base/Logging.h"
+#include "base/TimeText.h"
 #include "history/WatchHistory.h"
 #include "parental/ScreenTime.h"
 #include "playback/MpvPlayer.h"
 #include "playback/ScreenAwake.h"
 #include "service/BiliClient.h"
 
-#include <QLoggingCategory>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QVariantMap>
 
-Q_LOGGING_CATEGORY(lcPlayerHistory, "quillo.history")
-
 using namespace std::chrono;
 
 namespace {
-
-// Hours:minutes:seconds with six decimals, as the history log writes durations.
-QString fmtLog(microseconds d)
-{
-    const qint64 us = d.count();
-    const qint64 h = us / 3600000000;
-    const qint64 m = us / 60000000 % 60;
-    const qint64 s = us / 1000000 % 60;
-    return QStringLiteral("%1:%2:%3.%4")
-        .arg(h)
-        .arg(m, 2, 10, QChar('0'))
-        .arg(s, 2, 10, QChar('0'))
-        .arg(us % 1000000, 6, 10, QChar('0'));
-}
 
 int nextId = 1;
 
@@ -83,6 +68,11 @@ void PlayerController::setBvid(const QString &bvid)
     emit bvidChanged();
 }
 
+QString PlayerController::timeText() const
+{
+    return TimeText::playerClock(positionSec()) + QStringLiteral(" / ") + TimeText::playerClock(durationSec());
+}
+
 QString PlayerController::title() const
 {
     if (!m_info)
@@ -128,6 +118,8 @@ void PlayerController::start()
     });
     connect(m_player.get(), &PlayerEngine::positionChanged, this, &PlayerController::positionChanged);
     connect(m_player.get(), &PlayerEngine::durationChanged, this, &PlayerController::durationChanged);
+    connect(m_player.get(), &PlayerEngine::positionChanged, this, &PlayerController::timeTextChanged);
+    connect(m_player.get(), &PlayerEngine::durationChanged, this, &PlayerController::timeTextChanged);
     if (m_screenTime)
         m_screenTime->addPauseHook(this, [this] { m_player->pause(); });
     if (m_cast)
@@ -272,13 +264,14 @@ void PlayerController::_record()
     if (castConnected())
         return;
     if (!m_info) {
-        qCDebug(lcPlayerHistory).noquote() << QStringLiteral("[history] skip: info null");
+        qCDebug(lcHistory).noquote() << QStringLiteral("[history] skip: info null");
         return;
     }
     const microseconds position = m_player->position();
     const microseconds duration = m_player->duration();
-    qCDebug(lcPlayerHistory).noquote()
-        << QStringLiteral("[history][%1] tick pos=%2 dur=%3").arg(m_id).arg(fmtLog(position), fmtLog(duration));
+    qCDebug(lcHistory).noquote() << QStringLiteral("[history][%1] tick pos=%2 dur=%3")
+                                        .arg(m_id)
+                                        .arg(TimeText::logDuration(position), TimeText::logDuration(duration));
     if (duration == microseconds::zero() || position < recordFloor)
         return;
     const qint64 positionMs = duration_cast<milliseconds>(position).count();

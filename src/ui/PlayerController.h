@@ -40,6 +40,8 @@ class PlayerController : public QObject, public QQmlParserStatus
     Q_PROPERTY(QObject *engine READ engineObject NOTIFY engineChanged)
     Q_PROPERTY(double positionSec READ positionSec NOTIFY positionChanged)
     Q_PROPERTY(double durationSec READ durationSec NOTIFY durationChanged)
+    // "{position} / {duration}" as the control bar shows it.
+    Q_PROPERTY(QString timeText READ timeText NOTIFY timeTextChanged)
     Q_PROPERTY(bool playing READ playing NOTIFY playingChanged)
     Q_PROPERTY(int volume READ volume WRITE setVolume NOTIFY volumeChanged)
     Q_PROPERTY(bool castConnected READ castConnected NOTIFY castChanged)
@@ -71,6 +73,7 @@ public:
     QObject *engineObject() const { return m_player.get(); }
     double positionSec() const { return m_player ? m_player->position().count() / 1e6 : 0.0; }
     double durationSec() const { return m_player ? m_player->duration().count() / 1e6 : 0.0; }
+    QString timeText() const;
     bool playing() const { return m_player && m_player->playing(); }
     int volume() const { return m_volume; }
     void setVolume(int percent);
@@ -116,6 +119,7 @@ signals:
     void errorChanged();
     void positionChanged();
     void durationChanged();
+    void timeTextChanged();
     void playingChanged();
     void volumeChanged();
     void castChanged();

@@ -1,6 +1,7 @@
 #include "TimeLimitController.h"
 
 #include "app/Navigator.h"
+#include "base/TimeText.h"
 #include "parental/ScreenTime.h"
 #include "settings/AppSettings.h"
 
@@ -27,7 +28,7 @@ TimeLimitController::TimeLimitController(AppSettings &settings, ScreenTime &scre
 
 QString TimeLimitController::today() const
 {
-    return _fmtToday(m_screenTime.todaySec());
+    return TimeText::watchedToday(m_screenTime.todaySec());
 }
 
 QString TimeLimitController::restAfter() const
@@ -75,12 +76,4 @@ QCoro::Task<> TimeLimitController::_pick(LimitRow row)
 QString TimeLimitController::_label(int minutes)
 {
     return minutes == 0 ? QStringLiteral("关闭") : QStringLiteral("%1 分钟").arg(minutes);
-}
-
-QString TimeLimitController::_fmtToday(int seconds)
-{
-    const int minutes = seconds / 60;
-    if (minutes < 60)
-        return QStringLiteral("%1 分钟").arg(minutes);
-    return QStringLiteral("%1 小时 %2 分钟").arg(minutes / 60).arg(minutes % 60);
 }

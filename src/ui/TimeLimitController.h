@@ -51,8 +51,6 @@ public:
 
     // "关闭" for 0, else "{minutes} 分钟".
     static QString _label(int minutes);
-    // "{m} 分钟" below an hour, else "{h} 小时 {m} 分钟".
-    static QString _fmtToday(int seconds);
 
 signals:
     void changed();

@@ -1,9 +1,7 @@
 #include "Toasts.h"
 
-#include "base/QmlShared.h"
-
 #include "base/Clock.h"
-
+#include "base/QmlShared.h"
 
 using namespace std::chrono_literals;
 
@@ -26,9 +24,13 @@ Toasts *Toasts::create(QQmlEngine *, QJSEngine *)
     return shareWithQml(i());
 }
 
-QList<QObject *> Toasts::notices() const
+QQmlListProperty<ToastNotice> Toasts::qmlNotices()
 {
-    return {m_notices.cbegin(), m_notices.cend()};
+    // Read only: notices come and go on their own schedule.
+    using List = QQmlListProperty<ToastNotice>;
+    return {this, &m_notices,
+            [](List *list) { return static_cast<QList<ToastNotice *> *>(list->data)->size(); },
+            [](List *list, qsizetype index) { return static_cast<QList<ToastNotice *> *>(list->data)->at(index); }};
 }
 
 void Toasts::show(const QString &message)

@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
+#include <QQmlListProperty>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
@@ -39,13 +40,14 @@ class Toasts : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(QList<QObject *> notices READ notices NOTIFY noticesChanged)
+    Q_PROPERTY(QQmlListProperty<ToastNotice> notices READ qmlNotices NOTIFY noticesChanged)
 
 public:
     static Toasts &i();
     static Toasts *create(QQmlEngine *, QJSEngine *);
 
-    QList<QObject *> notices() const;
+    const QList<ToastNotice *> &notices() const { return m_notices; }
+    QQmlListProperty<ToastNotice> qmlNotices();
     Q_INVOKABLE void show(const QString &message);
 
 signals:

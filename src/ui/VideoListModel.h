@@ -1,40 +1,30 @@
 #pragma once
 
 #include "service/VideoItem.h"
+#include "ui/KeyedListModel.h"
 
-#include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 
-// The videos of a grid, as cards read them.
-class VideoListModel : public QAbstractListModel
+// The videos of a grid, as cards read them, followed by bvid.
+class VideoListModel : public KeyedListModel
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by a screen controller")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role { BvidRole = Qt::UserRole + 1, TitleRole, CoverRole, DurationRole };
 
-    using QAbstractListModel::QAbstractListModel;
+    using KeyedListModel::KeyedListModel;
 
     // Changes only the rows that differ, so views keep their place.
-    void setVideos(QList<VideoItem> videos);
+    void setVideos(QList<VideoItem> videos) { replaceRows(m_videos, std::move(videos), &VideoItem::bvid); }
     const QList<VideoItem> &videos() const { return m_videos; }
-    int count() const { return int(m_videos.size()); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // The duration badge: m:ss below an hour, h:mm:ss from an hour on.
-    static QString _duration(qint64 seconds);
-
-signals:
-    void countChanged();
-
 private:
-    void update(const QList<VideoItem> &videos);
-
     QList<VideoItem> m_videos;
 };

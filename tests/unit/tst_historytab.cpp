@@ -1,9 +1,14 @@
+#include "Await.h"
 #include "FakeClock.h"
 #include "history/HistoryEntry.h"
+#include "history/WatchHistory.h"
 #include "settings/Preferences.h"
 #include "ui/HistoryTabController.h"
 
+#include <QAbstractItemModelTester>
+#include <QPersistentModelIndex>
 #include <QQmlComponent>
+#include <QSignalSpy>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -21,6 +26,19 @@ QQuickItem *withText(QQuickItem *root, const QString &text)
         if (item->property("text").toString() == text && item->isVisible())
             return item;
     return nullptr;
+}
+
+HistoryEntry watched(const QString &key, qint64 positionMs = 65000)
+{
+    return HistoryEntry(key, "视频 " + key, "", key, 1, "视频 " + key, positionMs, 130000);
+}
+
+QStringList keys(const HistoryListModel &model)
+{
+    QStringList keys;
+    for (int row = 0; row < model.rowCount(); ++row)
+        keys.append(model.data(model.index(row), HistoryListModel::KeyRole).toString());
+    return keys;
 }
 
 } // namespace
@@ -59,6 +77,60 @@ private slots:
         const HistoryEntry entry("BV1", "小熊过河", "", "BV1", 7, "第1集", positionMs, durationMs, updatedAt);
         QCOMPARE(HistoryTabController::_status(entry), status);
         QCOMPARE(HistoryTabController::_progress(entry), progress);
+    }
+
+    // A change of the store changes only the rows it touches: every other
+    // row keeps its identity (a persistent index, as a view holds for its
+    // delegates, still points at the same video) and nothing is reset.
+    void rowsFollowTheStoreByDifference_data()
+    {
+        QTest::addColumn<QString>("recorded"); // empty: the history is cleared
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("a new video on top") << "BVn" << QStringList{"BVn", "BVa", "BVb", "BVc"};
+        QTest::newRow("a watched video moves up") << "BVc" << QStringList{"BVc", "BVa", "BVb"};
+        QTest::newRow("the top video again") << "BVa" << QStringList{"BVa", "BVb", "BVc"};
+        QTest::newRow("cleared") << "" << QStringList{};
+    }
+    void rowsFollowTheStoreByDifference()
+    {
+        QFETCH(QString, recorded);
+        QFETCH(QStringList, after);
+
+        QTemporaryDir prefs;
+        Preferences::useFolder(prefs.path());
+        WatchHistory history;
+        test::await(history.load());
+        for (const char *key : {"BVc", "BVb", "BVa"})
+            test::await(history.record(watched(key)));
+        HistoryTabController tab(history);
+        HistoryListModel &model = *tab.rows();
+        const QStringList before{"BVa", "BVb", "BVc"};
+        QCOMPARE(keys(model), before);
+
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QList<QPersistentModelIndex> held;
+        for (int row = 0; row < model.rowCount(); ++row)
+            held.append(QPersistentModelIndex(model.index(row)));
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+
+        if (recorded.isEmpty())
+            test::await(history.clear());
+        else
+            test::await(history.record(watched(recorded, 99000)));
+
+        QCOMPARE(keys(model), after);
+        QCOMPARE(model.count(), after.size());
+        QCOMPARE(resets.size(), 0);
+        for (int i = 0; i < before.size(); ++i) {
+            const QString &key = before.at(i);
+            QCOMPARE(held.at(i).isValid(), after.contains(key));
+            if (after.contains(key))
+                QCOMPARE(held.at(i).row(), after.indexOf(key));
+        }
+        // Only the recorded video's own texts changed.
+        for (const QList<QVariant> &change : std::as_const(changes))
+            QCOMPARE(keys(model).at(change.at(0).toModelIndex().row()), recorded);
     }
 
     // A new start on a stored history: the tab lists it as soon as it exists,

@@ -209,22 +209,6 @@ private slots:
         QCOMPARE(TimeLimitController::_label(minutes), label);
     }
 
-    void todayFormat_data()
-    {
-        QTest::addColumn<int>("seconds");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("59 s") << 59 << "0 分钟";
-        QTest::newRow("3599 s") << 3599 << "59 分钟";
-        QTest::newRow("3600 s") << 3600 << "1 小时 0 分钟";
-        QTest::newRow("5430 s") << 5430 << "1 小时 30 分钟";
-    }
-    void todayFormat()
-    {
-        QFETCH(int, seconds);
-        QFETCH(QString, text);
-        QCOMPARE(TimeLimitController::_fmtToday(seconds), text);
-    }
-
     void limitSheets_data()
     {
         QTest::addColumn<QString>("row");

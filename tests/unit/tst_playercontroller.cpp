@@ -539,6 +539,20 @@ private slots:
         QTRY_COMPARE(f.page->error(), "Exception: 电视没有响应");
     }
 
+    // The control bar's time text follows the engine's reports.
+    void timeTextFollowsTheEngine()
+    {
+        PageFixture f;
+        f.open(SimVideos::multiPart);
+        QSignalSpy texts(f.page.get(), &PlayerController::timeTextChanged);
+        f.engine->dur = seconds(3725);
+        emit f.engine->durationChanged();
+        f.engine->pos = milliseconds(65900);
+        emit f.engine->positionChanged();
+        QCOMPARE(texts.size(), 2);
+        QCOMPARE(f.page->timeText(), QStringLiteral("01:05 / 1:02:05"));
+    }
+
     void rateLabel_data()
     {
         QTest::addColumn<double>("rate");

@@ -441,23 +441,6 @@ private slots:
         f.pause(3600);
         QVERIFY(f.lockPage()); // stays until the parent comes
     }
-
-    void countdownFormat_data()
-    {
-        QTest::addColumn<int>("seconds");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("ten minutes") << 600 << "10:00";
-        QTest::newRow("one minute five") << 65 << "1:05";
-        QTest::newRow("nine seconds") << 9 << "0:09";
-        QTest::newRow("zero") << 0 << "0:00";
-        QTest::newRow("an hour stays in minutes") << 3600 << "60:00";
-    }
-    void countdownFormat()
-    {
-        QFETCH(int, seconds);
-        QFETCH(QString, text);
-        QCOMPARE(LockPageController::formatCountdown(seconds), text);
-    }
 };
 
 QTEST_MAIN(TestScreenTime)

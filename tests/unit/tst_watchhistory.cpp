@@ -366,25 +366,6 @@ private slots:
         clock.set(now);
         QCOMPARE(relativeDay(recorded.toMSecsSinceEpoch()), text);
     }
-
-    void fmtMs_data()
-    {
-        QTest::addColumn<qint64>("ms");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("zero") << 0LL << "0:00";
-        QTest::newRow("fraction of a second dropped") << 999LL << "0:00";
-        QTest::newRow("minutes unpadded, seconds padded") << 65000LL << "1:05";
-        QTest::newRow("just under an hour") << 3599999LL << "59:59";
-        QTest::newRow("one hour") << 3600000LL << "1:00:00";
-        QTest::newRow("hours, minutes and seconds") << 3725000LL << "1:02:05";
-        QTest::newRow("a hundred hours") << 360000000LL << "100:00:00";
-    }
-    void fmtMs()
-    {
-        QFETCH(qint64, ms);
-        QFETCH(QString, text);
-        QCOMPARE(::fmtMs(ms), text);
-    }
 };
 
 QTEST_GUILESS_MAIN(TestWatchHistory)

@@ -20,7 +20,7 @@ Button {
         verticalAlignment: Text.AlignVCenter
     }
     background: Rectangle {
-        radius: 12
+        radius: Theme.cardRadius
         color: control.down ? Qt.darker(Theme.accent, 1.15) : Theme.accent
     }
 }

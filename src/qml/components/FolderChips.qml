@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quillo
 
@@ -13,7 +14,7 @@ ListView {
     orientation: ListView.Horizontal
     spacing: 8
     clip: true
-    model: ["全部"].concat(labels)
+    model: ["全部", ...chips.labels]
     Accessible.role: Accessible.PageTabList
     Accessible.name: "收藏夹"
 
@@ -26,7 +27,7 @@ ListView {
         width: label.implicitWidth + 28
         height: 34
         radius: height / 2
-        color: isSelected ? Theme.accent : "#E5E5EA"
+        color: isSelected ? Theme.accent : Theme.fill
         Accessible.role: Accessible.PageTab
         Accessible.name: modelData
         Accessible.selected: isSelected

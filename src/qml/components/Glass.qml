@@ -1,6 +1,6 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Qt5Compat.GraphicalEffects
-import Quillo
 
 // Frosted glass: what lies behind (the backdrop) shows through, blurred.
 Item {

@@ -6,14 +6,20 @@ import Quillo
 Rectangle {
     id: rowItem
 
-    property var row
+    required property string title
+    // Empty when it repeats the title.
+    required property string epTitle
+    required property string cover
+    required property string status
+    // 0 … 1
+    required property real progress
     signal tapped
 
     implicitHeight: 88
-    radius: 12
+    radius: Theme.cardRadius
     color: Theme.card
     Accessible.role: Accessible.Button
-    Accessible.name: row.title + (row.epTitle ? "，" + row.epTitle : "") + "，" + row.status
+    Accessible.name: title + (epTitle ? "，" + epTitle : "") + "，" + status
     Accessible.onPressAction: rowItem.tapped()
 
     RowLayout {
@@ -25,11 +31,11 @@ Rectangle {
             Layout.preferredHeight: parent.height
             Layout.preferredWidth: parent.height * 16 / 9
             radius: 6
-            color: "#E5E5EA"
+            color: Theme.fill
             clip: true
             Image {
                 anchors.fill: parent
-                source: rowItem.row.cover
+                source: rowItem.cover
                 fillMode: Image.PreserveAspectCrop
                 asynchronous: true
                 sourceSize.width: Math.ceil(width * Screen.devicePixelRatio)
@@ -43,7 +49,7 @@ Rectangle {
                 height: 3
                 color: "#66000000"
                 Rectangle {
-                    width: track.width * rowItem.row.progress
+                    width: track.width * rowItem.progress
                     height: parent.height
                     color: Theme.accent
                 }
@@ -55,7 +61,7 @@ Rectangle {
             spacing: 4
             Text {
                 Layout.fillWidth: true
-                text: rowItem.row.title
+                text: rowItem.title
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
                 color: Theme.label
@@ -64,14 +70,14 @@ Rectangle {
             Text {
                 Layout.fillWidth: true
                 visible: text !== ""
-                text: rowItem.row.epTitle
+                text: rowItem.epTitle
                 font.pixelSize: 13
                 color: Theme.secondaryLabel
                 elide: Text.ElideRight
             }
             Text {
                 Layout.fillWidth: true
-                text: rowItem.row.status
+                text: rowItem.status
                 font.pixelSize: 12
                 color: Theme.secondaryLabel
             }
@@ -85,10 +91,7 @@ Rectangle {
     }
 
     MouseArea {
-
         anchors.fill: parent
-
         onClicked: rowItem.tapped()
-
     }
 }

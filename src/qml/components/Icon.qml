@@ -17,7 +17,8 @@ Item {
         id: shape
         anchors.fill: parent
         source: icon.name ? "icons/" + icon.name + ".svg" : ""
-        sourceSize: Qt.size(icon.size * 2, icon.size * 2)
+        sourceSize.width: Math.round(icon.size * 2)
+        sourceSize.height: Math.round(icon.size * 2)
         visible: false
     }
 

@@ -26,7 +26,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: tap.pressed ? "#E5E5EA" : "transparent"
+        color: tap.pressed ? Theme.fill : "transparent"
     }
     // A mouse area rather than a tap handler: handlers see presses even
     // through a modal dialog above the row.

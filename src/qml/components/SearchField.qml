@@ -10,7 +10,7 @@ Item {
     signal textEdited
     signal cleared
 
-    function forceActiveFocus() {
+    function forceActiveFocus(): void {
         input.forceActiveFocus()
     }
 
@@ -44,7 +44,7 @@ Item {
         Accessible.role: Accessible.Button
         Accessible.name: "清除"
         Accessible.onPressAction: clearText()
-        function clearText() {
+        function clearText(): void {
             input.clear()
             root.cleared()
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quillo
 
@@ -12,29 +13,30 @@ Item {
         model: Toasts.notices
 
         Rectangle {
-            required property var modelData
+            id: notice
+            required property ToastNotice modelData
 
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.bottom: parent.bottom
-            anchors.bottomMargin: 110
+            anchors.bottomMargin: Theme.floatingClearance
             width: Math.min(message.implicitWidth, host.width - 80) + 32
             height: message.implicitHeight + 20
-            radius: 12
+            radius: Theme.cardRadius
             color: "#CC1C1C1E"
-            opacity: modelData.visible ? 1 : 0
+            opacity: notice.modelData.visible ? 1 : 0
             Behavior on opacity {
                 NumberAnimation {
                     duration: 250
                 }
             }
             Accessible.role: Accessible.AlertMessage
-            Accessible.name: modelData.message
+            Accessible.name: notice.modelData.message
 
             Text {
                 id: message
                 anchors.centerIn: parent
                 width: Math.min(implicitWidth, host.width - 80)
-                text: modelData.message
+                text: notice.modelData.message
                 color: "white"
                 font.pixelSize: 14
                 horizontalAlignment: Text.AlignHCenter

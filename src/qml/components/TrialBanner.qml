@@ -9,7 +9,7 @@ Rectangle {
     signal exit
 
     implicitHeight: 48
-    radius: 12
+    radius: Theme.cardRadius
     color: Qt.rgba(1, 0.584, 0, 0.14)
 
     RowLayout {

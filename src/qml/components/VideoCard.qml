@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Qt5Compat.GraphicalEffects
 import Quillo
@@ -27,7 +28,7 @@ Item {
     Rectangle {
         id: body
         anchors.fill: parent
-        radius: 12
+        radius: Theme.cardRadius
         color: Theme.card
         layer.enabled: true
         layer.effect: OpacityMask {
@@ -44,7 +45,7 @@ Item {
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.bottom: titleBlock.top
-            color: "#E5E5EA"
+            color: Theme.fill
 
             Image {
                 id: picture

@@ -1,22 +1,25 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quillo
 
-// The one grid geometry: tiles at most 320 wide, 16 apart, 1.28 wide per high,
-// insets 16 on three sides and 110 at the bottom under the floating controls.
+// The one grid geometry: tiles at most 320 wide, a page margin apart, 1.28
+// wide per high, the page margin on three sides and the floating clearance at
+// the bottom.
 GridView {
     id: grid
 
     signal videoTapped(string bvid)
 
-    readonly property int columns: Math.max(1, Math.ceil((width - 32 + 16) / (320 + 16)))
-    readonly property real tileWidth: (width - 32 - 16 * (columns - 1)) / columns
+    readonly property int margin: Theme.pageMargin
+    readonly property int columns: Math.max(1, Math.ceil((width - 2 * margin + margin) / (320 + margin)))
+    readonly property real tileWidth: (width - 2 * margin - margin * (columns - 1)) / columns
 
-    leftMargin: 16
+    leftMargin: margin
     rightMargin: 0
-    topMargin: 16
-    bottomMargin: 110
-    cellWidth: tileWidth + 16
-    cellHeight: tileWidth / 1.28 + 16
+    topMargin: margin
+    bottomMargin: Theme.floatingClearance
+    cellWidth: tileWidth + margin
+    cellHeight: tileWidth / 1.28 + margin
     reuseItems: true
     // Nothing is "current": the view must not scroll the header away.
     currentIndex: -1
@@ -25,6 +28,7 @@ GridView {
     Accessible.role: Accessible.List
 
     delegate: Item {
+        id: cell
         required property string bvid
         required property string title
         required property string cover
@@ -36,10 +40,10 @@ GridView {
         VideoCard {
             width: grid.tileWidth
             height: grid.tileWidth / 1.28
-            title: parent.title
-            cover: parent.cover
-            duration: parent.duration
-            onTapped: grid.videoTapped(parent.bvid)
+            title: cell.title
+            cover: cell.cover
+            duration: cell.duration
+            onTapped: grid.videoTapped(cell.bvid)
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quillo
 
@@ -12,10 +13,10 @@ ModalLayer {
     property var actions: []
     property int defaultIndex: -1
 
-    function choose(index) {
+    function choose(index: int): void {
         reply.finish(index)
     }
-    function cancel() {
+    function cancel(): void {
         reply.dismiss()
     }
 

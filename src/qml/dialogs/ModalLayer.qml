@@ -1,5 +1,4 @@
 import QtQuick
-import Quillo
 
 // One layer over the screen area below the title bar, opened and closed by
 // Navigator. It takes every press, wheel turn and hover in that area, so
@@ -19,13 +18,13 @@ FocusScope {
     signal outsidePressed
     signal escapePressed
 
-    function open() {
+    function open(): void {
         run(1, enterDuration, Easing.OutCubic)
     }
-    function close() {
+    function close(): void {
         run(0, exitDuration, Easing.InCubic)
     }
-    function run(to, duration, easing) {
+    function run(to: real, duration: int, easing: int): void {
         motion.stop()
         motion.to = to
         motion.duration = duration

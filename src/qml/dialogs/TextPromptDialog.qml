@@ -13,10 +13,10 @@ AlertDialog {
     property bool numeric: false
     property alias text: field.text
 
-    function confirm() {
+    function confirm(): void {
         reply.finish(field.text)
     }
-    function cancel() {
+    function cancel(): void {
         reply.dismiss()
     }
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -8,7 +9,7 @@ import Quillo
 ModalLayer {
     id: guide
 
-    function finish() {
+    function finish(): void {
         Guide.markGuideShown()
         close()
     }

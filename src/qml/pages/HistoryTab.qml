@@ -1,5 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Quillo
 
@@ -19,7 +19,7 @@ Rectangle {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.margins: 16
+            Layout.margins: Theme.pageMargin
             Text {
                 Layout.fillWidth: true
                 text: "历史"
@@ -31,7 +31,7 @@ Rectangle {
             }
             PlainTextButton {
                 text: "清空"
-                visible: history.rows.length > 0
+                visible: history.rows.count > 0
                 onClicked: history.confirmClear()
             }
         }
@@ -40,30 +40,30 @@ Rectangle {
             id: list
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: history.rows.length > 0
+            visible: history.rows.count > 0
             model: history.rows
             spacing: 10
-            leftMargin: 16
-            rightMargin: 16
-            bottomMargin: 110
+            leftMargin: Theme.pageMargin
+            rightMargin: Theme.pageMargin
+            bottomMargin: Theme.floatingClearance
             clip: true
             reuseItems: true
             Accessible.role: Accessible.List
             Accessible.name: "观看历史"
 
             delegate: HistoryRow {
-                required property var modelData
-                width: list.width - 32
-                row: modelData
-                onTapped: Navigator.push("PlayerPage", { "bvid": modelData.key })
+                id: row
+                required property string key
+                width: list.width - 2 * Theme.pageMargin
+                onTapped: Navigator.push("PlayerPage", { "bvid": row.key })
             }
         }
 
         Column {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.bottomMargin: 110
-            visible: history.rows.length === 0
+            Layout.bottomMargin: Theme.floatingClearance
+            visible: history.rows.count === 0
             topPadding: (height - implicitHeight) / 2
             spacing: 10
             Icon {

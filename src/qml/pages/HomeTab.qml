@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -11,14 +12,14 @@ Rectangle {
 
     property bool settingsOpen: false
 
-    function showSettings() {
+    function showSettings(): void {
         settingsOpen = true
         Navigator.push("SettingsPage", { "logoutHandler": home.endSession })
     }
 
     // After a logout nothing here may ask the service again: the settings
     // page closing is no reason to reload.
-    function endSession() {
+    function endSession(): void {
         settingsOpen = false
         logout()
     }
@@ -119,9 +120,9 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 110
-        y: grid.headerItem ? grid.headerItem.height + 16 - grid.contentY - grid.topMargin : 0
-        height: parent.height - y - 110
+        anchors.bottomMargin: Theme.floatingClearance
+        y: grid.headerItem ? grid.headerItem.height + Theme.pageMargin - grid.contentY - grid.topMargin : 0
+        height: parent.height - y - Theme.floatingClearance
         visible: tab.content !== HomeTabController.Grid
 
         BusyIndicator {

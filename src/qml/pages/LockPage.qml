@@ -1,5 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Quillo
 
 // Covers the application while screen time holds a lock: a rest break with

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -12,7 +13,7 @@ Rectangle {
 
     readonly property bool onQrPage: pager.currentIndex === 3
 
-    function goTo(index) {
+    function goTo(index: int): void {
         pager.currentIndex = index
     }
 

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Quillo
 
@@ -22,6 +21,10 @@ Item {
         id: content
         anchors.fill: parent
 
+        // Loader on Qt 6.4 refuses bound components (pragma ComponentBehavior), so
+        // the components below reach this file's ids through their context, which
+        // the linter cannot follow.
+        // qmllint disable unqualified
         // Discarded while searching; both tabs are built afresh afterwards.
         Loader {
             id: tabs
@@ -52,6 +55,7 @@ Item {
                 query: shellState.query
             }
         }
+        // qmllint enable unqualified
     }
 
     Column {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quillo
@@ -21,13 +22,6 @@ Rectangle {
         bvid: page.bvid
     }
 
-    function fmtSec(sec) {
-        const s = Math.max(0, Math.floor(sec))
-        const m = Math.floor(s / 60)
-        const two = n => (n < 10 ? "0" : "") + n
-        return m >= 60 ? Math.floor(m / 60) + ":" + two(m % 60) + ":" + two(s % 60) : two(m) + ":" + two(s % 60)
-    }
-
     // What one arrow key, one wheel notch or one screen-reader step moves.
     readonly property int seekStep: 5
     readonly property int volumeStep: 5
@@ -40,7 +34,7 @@ Rectangle {
     // Whether this page took the window to full screen, so it gives it back.
     property bool tookWindow: false
 
-    function setVideoOnly(on) {
+    function setVideoOnly(on: bool): void {
         if (on === page.videoOnly)
             return
         page.videoOnly = on
@@ -52,7 +46,7 @@ Rectangle {
         else if (!on && page.tookWindow)
             page.giveWindowBack()
     }
-    function giveWindowBack() {
+    function giveWindowBack(): void {
         page.tookWindow = false
         if (AppWindow.control)
             AppWindow.control.setFullScreen(false)
@@ -240,7 +234,7 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         color: "white"
                         font.family: Theme.fontFamily
-                        text: page.fmtSec(controller.positionSec) + " / " + page.fmtSec(controller.durationSec)
+                        text: controller.timeText
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
                     }
@@ -333,7 +327,7 @@ Rectangle {
                         width: 92
                         height: 52
                         radius: 6
-                        color: "#E5E5EA"
+                        color: Theme.fill
                         clip: true
                         Image {
                             anchors.fill: parent

@@ -16,8 +16,9 @@ Rectangle {
     SettingsController {
         id: settings
         page: page
+        // Through call(): a property cannot be typed as a function.
         onLoggedOut: if (page.logoutHandler)
-                         page.logoutHandler()
+                         page.logoutHandler.call(page)
     }
 
     NavigationBar {
