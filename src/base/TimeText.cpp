@@ -18,6 +18,13 @@ qint64 positiveMod(qint64 value, qint64 divisor)
     return (value % divisor + divisor) % divisor;
 }
 
+// Whole minutes, however many, then the seconds; a negative value reads 0:00.
+QString minutesAndSeconds(int seconds)
+{
+    seconds = std::max(seconds, 0);
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(padded(seconds % 60));
+}
+
 } // namespace
 
 QString historyClock(qint64 ms)
@@ -50,8 +57,12 @@ QString playerClock(double seconds)
 
 QString lockCountdown(int seconds)
 {
-    seconds = std::max(seconds, 0);
-    return QStringLiteral("%1:%2").arg(seconds / 60).arg(padded(seconds % 60));
+    return minutesAndSeconds(seconds);
+}
+
+QString remoteClock(int seconds)
+{
+    return minutesAndSeconds(seconds);
 }
 
 QString watchedToday(int seconds)

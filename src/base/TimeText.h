@@ -23,6 +23,10 @@ QString playerClock(double seconds);
 // (3600 → 60:00); a negative value reads 0:00.
 QString lockCountdown(int seconds);
 
+// The TV's position and length on the cast remote: the same rule as the
+// countdown (3725 → 62:05).
+QString remoteClock(int seconds);
+
 // The time watched today in minutes: "{m} 分钟", or "{h} 小时 {m} 分钟"
 // from one hour on.
 QString watchedToday(int seconds);

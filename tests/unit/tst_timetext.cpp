@@ -53,6 +53,11 @@ private slots:
         QTest::newRow("countdown: an hour stays in minutes") << TimeText::lockCountdown(3600) << "60:00";
         QTest::newRow("countdown: negative reads zero") << TimeText::lockCountdown(-3) << "0:00";
 
+        // The cast remote's position and length, from seconds.
+        QTest::newRow("remote: one minute fifteen") << TimeText::remoteClock(75) << "1:15";
+        QTest::newRow("remote: an hour stays in minutes") << TimeText::remoteClock(3725) << "62:05";
+        QTest::newRow("remote: nothing reported yet") << TimeText::remoteClock(0) << "0:00";
+
         // Today's watched time on the time-limit page, from seconds.
         QTest::newRow("today: 59 s") << TimeText::watchedToday(59) << "0 分钟";
         QTest::newRow("today: 3599 s") << TimeText::watchedToday(3599) << "59 分钟";
