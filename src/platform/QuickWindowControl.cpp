@@ -1,7 +1,12 @@
 #include "QuickWindowControl.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QTimer>
+
+#ifdef Q_OS_WIN
+#include "SwitchAwayBlock.h"
+#endif
 
 QuickWindowControl::QuickWindowControl(QWindow *window, QObject *parent)
     : WindowControl(parent), m_window(window)
@@ -9,6 +14,17 @@ QuickWindowControl::QuickWindowControl(QWindow *window, QObject *parent)
     m_window->installEventFilter(this);
     m_wasFullScreen = isFullScreen();
     connect(m_window, &QWindow::windowStateChanged, this, &QuickWindowControl::onStateChanged);
+    // The system may have taken the keyboard back while the window was away.
+    connect(m_window, &QWindow::activeChanged, this, [this] {
+        if (m_held && m_window->isActive())
+            keepKeyboard(true);
+    });
+}
+
+QuickWindowControl::~QuickWindowControl()
+{
+    if (m_held)
+        keepKeyboard(false);
 }
 
 void QuickWindowControl::prepareToShow()
@@ -85,7 +101,25 @@ void QuickWindowControl::holdFullScreen(bool on)
         enterFullScreen();
     else
         leaveFullScreen();
+    keepKeyboard(on);
     emit fullScreenHeldChanged();
+}
+
+void QuickWindowControl::keepKeyboard(bool on)
+{
+#ifdef Q_OS_WIN
+    // The system acts on them before any window sees them: a keyboard hook
+    // holds them back.
+    if (on)
+        SwitchAwayBlock::engage();
+    else
+        SwitchAwayBlock::release();
+#else
+    // While the window has the keyboard, the window manager sees no keys. A
+    // grab ends when the window is unmapped, and fails before it is mapped.
+    if (m_window)
+        m_window->setKeyboardGrabEnabled(on);
+#endif
 }
 
 void QuickWindowControl::enterFullScreen()
@@ -120,6 +154,8 @@ void QuickWindowControl::onStateChanged()
             if (m_held && m_window && !isFullScreenShown())
                 m_window->showFullScreen();
         });
+    } else if (m_held) {
+        keepKeyboard(true);
     }
 }
 
@@ -137,6 +173,20 @@ bool QuickWindowControl::eventFilter(QObject *watched, QEvent *event)
         if (m_closeHandler)
             m_closeHandler();
         return true;
+    }
+    if (watched == m_window && m_held) {
+        // Mapped again (after a minimise, say): the grab ended with the unmap.
+        if (event->type() == QEvent::Expose && m_window->isExposed())
+            keepKeyboard(true);
+        // With the keyboard kept, Alt+F4 may reach the window instead of the
+        // system (under X11 it always does); it still asks to close.
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_F4 && key->modifiers() == Qt::AltModifier) {
+                requestClose();
+                return true;
+            }
+        }
     }
     return WindowControl::eventFilter(watched, event);
 }

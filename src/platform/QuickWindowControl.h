@@ -5,13 +5,15 @@
 #include <QPointer>
 #include <QWindow>
 
-// Window control over a Qt window; the same on every desktop platform.
+// Window control over a Qt window; the same on every desktop platform but
+// for how the switch-away shortcuts are kept while full screen is held.
 class QuickWindowControl : public WindowControl
 {
     Q_OBJECT
 
 public:
     explicit QuickWindowControl(QWindow *window, QObject *parent = nullptr);
+    ~QuickWindowControl() override;
 
     void setCloseHandler(CloseHandler handler) override { m_closeHandler = std::move(handler); }
     void prepareToShow() override;
@@ -37,6 +39,9 @@ private:
     void leaveFullScreen();
     void onStateChanged();
     bool isFullScreenShown() const;
+    // Keeps the system's switch-away shortcuts (Alt+Tab, the Windows key, ...)
+    // from acting while full screen is held.
+    void keepKeyboard(bool on);
 
     QPointer<QWindow> m_window;
     CloseHandler m_closeHandler;

@@ -16,7 +16,9 @@ LRESULT CALLBACK onKey(int code, WPARAM message, LPARAM data)
 {
     if (code == HC_ACTION) {
         const auto *key = reinterpret_cast<const KBDLLHOOKSTRUCT *>(data);
-        const SwitchAwayKeys::KeyPress press{key->vkCode, (key->flags & LLKHF_ALTDOWN) != 0, isDown(VK_CONTROL)};
+        // Wine leaves LLKHF_ALTDOWN out; the key state knows Alt as well.
+        const bool alt = (key->flags & LLKHF_ALTDOWN) || isDown(VK_MENU);
+        const SwitchAwayKeys::KeyPress press{key->vkCode, alt, isDown(VK_CONTROL)};
         if (SwitchAwayKeys::swallows(press))
             return 1;
     }

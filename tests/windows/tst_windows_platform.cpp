@@ -7,8 +7,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -110,6 +112,91 @@ void switchAwayHookInstallsAndLeaves()
     SwitchAwayBlock::release();
 }
 
+// The key presses that went past the block: a hook installed before it runs after it.
+std::vector<unsigned> passedOn;
+bool markerCame = false;
+constexpr WORD marker = VK_F24;
+
+LRESULT CALLBACK afterTheBlock(int code, WPARAM message, LPARAM data)
+{
+    if (code == HC_ACTION && (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)) {
+        const unsigned key = reinterpret_cast<const KBDLLHOOKSTRUCT *>(data)->vkCode;
+        if (key == marker)
+            markerCame = true;
+        else
+            passedOn.push_back(key);
+    }
+    return CallNextHookEx(nullptr, code, message, data);
+}
+
+INPUT keyInput(unsigned key, bool up)
+{
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = WORD(key);
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return input;
+}
+
+// Presses the keys through the system's input, as a keyboard would, and
+// waits for the marker pressed after them; false when it never came.
+bool press(const SwitchAwayKeys::KeyPress &keys)
+{
+    std::vector<INPUT> inputs;
+    if (keys.ctrl)
+        inputs.push_back(keyInput(VK_CONTROL, false));
+    if (keys.alt)
+        inputs.push_back(keyInput(VK_MENU, false));
+    inputs.push_back(keyInput(keys.virtualKey, false));
+    inputs.push_back(keyInput(keys.virtualKey, true));
+    if (keys.alt)
+        inputs.push_back(keyInput(VK_MENU, true));
+    if (keys.ctrl)
+        inputs.push_back(keyInput(VK_CONTROL, true));
+    inputs.push_back(keyInput(marker, false));
+    inputs.push_back(keyInput(marker, true));
+    passedOn.clear();
+    markerCame = false;
+    if (SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT)) != inputs.size())
+        return false;
+    // The hooks run on this thread while it waits for messages.
+    const ULONGLONG deadline = GetTickCount64() + 10000;
+    while (!markerCame && GetTickCount64() < deadline) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+    }
+    return markerCame;
+}
+
+bool wentPast(unsigned key)
+{
+    return std::find(passedOn.begin(), passedOn.end(), key) != passedOn.end();
+}
+
+void switchAwayHookHoldsTheShortcutsBack()
+{
+    HHOOK next = SetWindowsHookExW(WH_KEYBOARD_LL, afterTheBlock, GetModuleHandleW(nullptr), 0);
+    check(next != nullptr, "a hook to watch what goes past the block");
+    if (!next)
+        return;
+    check(SwitchAwayBlock::engage(), "the block engages for the key cases");
+    for (const auto &c : SwitchAwayCases::cases) {
+        const std::string name = c.name;
+        if (!press(c.press)) {
+            check(false, "the keys of " + name + " went through the system");
+            continue;
+        }
+        check(wentPast(c.press.virtualKey) != c.swallowed,
+              name + (c.swallowed ? " is held back by the hook" : " goes past the hook"));
+    }
+    SwitchAwayBlock::release();
+    check(press({SwitchAwayKeys::Tab, true, false}) && wentPast(SwitchAwayKeys::Tab),
+          "released, Alt+Tab goes past again");
+    UnhookWindowsHookEx(next);
+}
+
 } // namespace
 
 int main()
@@ -119,6 +206,7 @@ int main()
     screenAwakeIsBalanced();
     switchAwayKeysTable();
     switchAwayHookInstallsAndLeaves();
+    switchAwayHookHoldsTheShortcutsBack();
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed == 0 ? 0 : 1;
 }
