@@ -92,7 +92,7 @@ public:
         if (!sheet)
             return false;
         titles << sheet->property("title").toString();
-        return QMetaObject::invokeMethod(sheet, "choose", Q_ARG(QVariant, index));
+        return QMetaObject::invokeMethod(sheet, "choose", Q_ARG(int, index));
     }
 
     // The titles of the dialogs answered so far.

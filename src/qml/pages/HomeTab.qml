@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -51,6 +50,10 @@ Rectangle {
         onDragEnded: if (contentY < -topMargin - 100 && !tab.pulling)
                          tab.pull()
 
+        // GridView on Qt 6.4 makes no header of a bound component (pragma
+        // ComponentBehavior), so the header reaches this file's ids through
+        // its context, which the linter cannot follow.
+        // qmllint disable unqualified
         header: Column {
             property real shownHeight: 0
 
@@ -102,6 +105,7 @@ Rectangle {
                 onChosen: index => tab.selectFolder(index)
             }
         }
+        // qmllint enable unqualified
     }
 
     // The pull indicator, over the top of the grid while a pull refreshes.
