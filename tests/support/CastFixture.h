@@ -78,22 +78,29 @@ struct CastFixture
                                  startSec, QStringLiteral("汪汪队立大功")));
     }
 
-    // Lets every exchange that is under way finish: until neither TV has
-    // heard anything new for a while. Loopback answers arrive in well under
-    // that while; only the simulated clock makes a TV answer late.
+    // Lets every exchange that is under way finish: until neither TV nor the
+    // service (which hands out the stream addresses) has heard anything new
+    // for a while. Loopback answers arrive in well under that while; only the
+    // simulated clock makes a TV answer late. The while counts turns of the
+    // event loop as well as time: on a loaded machine every step of an
+    // exchange (the network thread's included) takes longer, and so do the turns.
     void settle()
     {
         qsizetype seen = -1;
         QElapsedTimer quiet;
+        int quietTurns = 0;
         while (true) {
-            const qsizetype heard = tvA.requests().size() + tvB.requests().size();
+            const qsizetype heard =
+                tvA.requests().size() + tvB.requests().size() + service.sim.requests().size();
             if (heard != seen) {
                 seen = heard;
                 quiet.restart();
+                quietTurns = 0;
             }
-            if (quiet.elapsed() > 60)
+            if (quiet.elapsed() > 60 && quietTurns >= 12)
                 return;
             QTest::qWait(5);
+            ++quietTurns;
         }
     }
 
