@@ -61,9 +61,13 @@ bool allowed(const SimRequest &request)
            !request.header("User-Agent").isEmpty();
 }
 
-SimReply serve(const SimRequest &request, const QByteArray &body)
+// The single file of a cast address goes to TVs, which send neither the
+// service's Referer nor anything else of the application: the CDN serves it to anyone.
+enum class Check { Referer, None };
+
+SimReply serve(const SimRequest &request, const QByteArray &body, Check check = Check::Referer)
 {
-    if (!allowed(request))
+    if (check == Check::Referer && !allowed(request))
         return SimReply{403, "text/html", "<html><body>403 Forbidden</body></html>", {}};
     SimReply reply{200, "video/mp4", body, {{"Accept-Ranges", "bytes"}}};
     static const QRegularExpression range(QStringLiteral("^bytes=(\\d+)-(\\d*)$"));
@@ -100,7 +104,7 @@ SimMedia::SimMedia(SimService &sim, const QList<qint64> &cids, int seconds)
             sim.route(folder + name, [files](const SimRequest &r) { return serve(r, files->video); });
         for (const QString &name : audioNames)
             sim.route(folder + name, [files](const SimRequest &r) { return serve(r, files->audio); });
-        sim.route(folder + "video.mp4", [files](const SimRequest &r) { return serve(r, files->muxed); });
+        sim.route(folder + "video.mp4", [files](const SimRequest &r) { return serve(r, files->muxed, Check::None); });
     }
 }
 
