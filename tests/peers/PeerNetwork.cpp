@@ -83,18 +83,30 @@ void remove(const QString &name)
     ip({QStringLiteral("netns"), QStringLiteral("delete"), name});
 }
 
-// Namespaces of runs whose process is gone: a crash skips the destructor.
+bool ownerIsGone(const QString &name)
+{
+    const int owner = name.mid(prefix.size()).section(u'-', 0, 0).toInt();
+    return owner > 0 && ::kill(owner, 0) != 0 && errno == ESRCH;
+}
+
+// Namespaces and folders of runs whose process is gone: a crash skips the destructors.
 void removeLeftovers()
 {
-    const QStringList names = QDir(namespaceFolder).entryList({prefix + u'*'}, QDir::Files | QDir::System);
-    for (const QString &name : names) {
-        const int owner = name.mid(prefix.size()).section(u'-', 0, 0).toInt();
-        if (owner > 0 && ::kill(owner, 0) != 0 && errno == ESRCH)
+    for (const QString &name : QDir(namespaceFolder).entryList({prefix + u'*'}, QDir::Files | QDir::System))
+        if (ownerIsGone(name))
             remove(name);
-    }
+    QDir temp = QDir::temp();
+    for (const QString &name : temp.entryList({prefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot))
+        if (ownerIsGone(name))
+            QDir(temp.filePath(name)).removeRecursively();
 }
 
 } // namespace
+
+QString PeerNetwork::folderTemplate()
+{
+    return QDir::temp().filePath(prefix + QString::number(getpid()) + QStringLiteral("-XXXXXX"));
+}
 
 std::variant<std::unique_ptr<PeerNetwork>, QString> PeerNetwork::create()
 {

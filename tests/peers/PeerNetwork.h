@@ -26,6 +26,10 @@ public:
     PeerNetwork(const PeerNetwork &) = delete;
     PeerNetwork &operator=(const PeerNetwork &) = delete;
 
+    // A QTemporaryDir template for the run's files, removed with the
+    // leftovers when a run crashed.
+    static QString folderTemplate();
+
     // Moves the calling thread into the control point's end; threads and
     // sockets made later are born there. Yields the reason when it fails.
     std::optional<QString> enterControlEnd() const;

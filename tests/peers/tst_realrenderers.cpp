@@ -111,7 +111,7 @@ struct Peers
 {
     const PeerNetwork &network;
     RealTimeClock clock; // goes last: it ends the sleeps that the others leave
-    QTemporaryDir folder{QDir::tempPath() + QStringLiteral("/quillo-peers-XXXXXX")};
+    QTemporaryDir folder{PeerNetwork::folderTemplate()};
     ServiceFixture service;
     SimVideos videos{service.sim};
     // The TVs fetch the episode from the link's address; the service itself stays on loopback.
