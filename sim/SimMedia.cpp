@@ -61,13 +61,13 @@ bool allowed(const SimRequest &request)
            !request.header("User-Agent").isEmpty();
 }
 
-// The single file of a cast address goes to TVs, which send neither the
-// service's Referer nor anything else of the application: the CDN serves it to anyone.
-enum class Check { Referer, None };
-
-SimReply serve(const SimRequest &request, const QByteArray &body, Check check = Check::Referer)
+// The addresses made for TVs (platform html5) are fetched by the TV itself,
+// which sends neither the service's Referer nor anything else of the
+// application: the CDN serves them to anyone.
+SimReply serve(const SimRequest &request, const QByteArray &body)
 {
-    if (check == Check::Referer && !allowed(request))
+    const bool forTv = request.queryValue(QStringLiteral("platform")) == QLatin1String("html5");
+    if (!forTv && !allowed(request))
         return SimReply{403, "text/html", "<html><body>403 Forbidden</body></html>", {}};
     SimReply reply{200, "video/mp4", body, {{"Accept-Ranges", "bytes"}}};
     static const QRegularExpression range(QStringLiteral("^bytes=(\\d+)-(\\d*)$"));
@@ -104,7 +104,7 @@ SimMedia::SimMedia(SimService &sim, const QList<qint64> &cids, int seconds)
             sim.route(folder + name, [files](const SimRequest &r) { return serve(r, files->video); });
         for (const QString &name : audioNames)
             sim.route(folder + name, [files](const SimRequest &r) { return serve(r, files->audio); });
-        sim.route(folder + "video.mp4", [files](const SimRequest &r) { return serve(r, files->muxed, Check::None); });
+        sim.route(folder + "video.mp4", [files](const SimRequest &r) { return serve(r, files->muxed); });
     }
 }
 
