@@ -61,9 +61,13 @@ bool allowed(const SimRequest &request)
            !request.header("User-Agent").isEmpty();
 }
 
+// The addresses made for TVs (platform html5) are fetched by the TV itself,
+// which sends neither the service's Referer nor anything else of the
+// application: the CDN serves them to anyone.
 SimReply serve(const SimRequest &request, const QByteArray &body)
 {
-    if (!allowed(request))
+    const bool forTv = request.queryValue(QStringLiteral("platform")) == QLatin1String("html5");
+    if (!forTv && !allowed(request))
         return SimReply{403, "text/html", "<html><body>403 Forbidden</body></html>", {}};
     SimReply reply{200, "video/mp4", body, {{"Accept-Ranges", "bytes"}}};
     static const QRegularExpression range(QStringLiteral("^bytes=(\\d+)-(\\d*)$"));

@@ -10,7 +10,7 @@
 // once per machine with ffmpeg, as a video-only and an audio-only stream and
 // as one file holding both. Served with Range support; like the service's
 // CDN it answers 403 unless the Referer is under the service's domain and a
-// User-Agent is sent.
+// User-Agent is sent; addresses made for TVs (platform html5) are served to anyone.
 class SimMedia
 {
 public:

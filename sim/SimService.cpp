@@ -63,10 +63,13 @@ QStringList SimRequest::queryKeys() const
     return keys;
 }
 
-SimService::SimService(QObject *parent) : QAbstractHttpServer(parent), m_sessionToken(randomHex(32))
+SimService::SimService(QObject *parent) : SimService(QHostAddress(QHostAddress::LocalHost), parent) {}
+
+SimService::SimService(const QHostAddress &address, QObject *parent)
+    : QAbstractHttpServer(parent), m_sessionToken(randomHex(32))
 {
-    const quint16 port = listen(QHostAddress::LocalHost, 0);
-    m_baseUrl = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    const quint16 port = listen(address, 0);
+    m_baseUrl = QUrl(QStringLiteral("http://%1:%2").arg(address.toString()).arg(port));
 
     m_routes.insert(QStringLiteral("/x/frontend/finger/spi"), [this](const SimRequest &r) { return deviceCookies(r); });
     m_routes.insert(QStringLiteral("/x/web-interface/nav"), [this](const SimRequest &r) { return account(r); });
@@ -225,14 +228,15 @@ SimReply SimService::qrPoll(const SimRequest &request)
     return reply;
 }
 
-void SimService::send(QHttpServerResponder &responder, const SimReply &reply)
+void SimService::send(QHttpServerResponder &responder, const SimReply &reply, bool withBody)
 {
     responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
     responder.writeHeader("Content-Type", reply.contentType);
     responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
     for (const auto &[name, value] : reply.headers)
         responder.writeHeader(name, value);
-    responder.writeBody(reply.body);
+    // A body after HEAD would be read as the start of the next answer on the connection.
+    responder.writeBody(withBody ? reply.body : QByteArray());
 }
 
 bool SimService::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
@@ -275,14 +279,16 @@ bool SimService::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     if (fault && fault->kind == SimFault::JsonAsText)
         reply.contentType = "text/plain; charset=utf-8";
 
+    const bool withBody = request.method() != QHttpServerRequest::Method::Head;
     auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
     if (fault && fault->kind == SimFault::Delay) {
-        QTimer::singleShot(fault->delayMs, this, [this, responder, reply, guard = QPointer<QTcpSocket>(socket)] {
-            if (guard)
-                send(*responder, reply);
-        });
+        QTimer::singleShot(fault->delayMs, this,
+                           [this, responder, reply, withBody, guard = QPointer<QTcpSocket>(socket)] {
+                               if (guard)
+                                   send(*responder, reply, withBody);
+                           });
     } else {
-        send(*responder, reply);
+        send(*responder, reply, withBody);
     }
     return true;
 }

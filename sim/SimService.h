@@ -2,6 +2,7 @@
 
 #include <QAbstractHttpServer>
 #include <QDateTime>
+#include <QHostAddress>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
@@ -48,13 +49,16 @@ enum class SimFault {
 };
 
 // The video service as Quillo meets it, on 127.0.0.1 at a free port: one
-// server answers both the API host's and the passport host's paths.
+// server answers both the API host's and the passport host's paths. HEAD is
+// answered like GET, without the body.
 class SimService : public QAbstractHttpServer
 {
     Q_OBJECT
 
 public:
     explicit SimService(QObject *parent = nullptr);
+    // On `address` instead: a TV in another network namespace cannot reach this machine's loopback.
+    explicit SimService(const QHostAddress &address, QObject *parent = nullptr);
 
     using Route = std::function<SimReply(const SimRequest &)>;
 
@@ -98,7 +102,7 @@ private:
     bool checkSignature(const SimRequest &request) const;
     bool isLoggedIn(const SimRequest &request) const;
     QJsonObject wbiImage() const;
-    void send(QHttpServerResponder &responder, const SimReply &reply);
+    void send(QHttpServerResponder &responder, const SimReply &reply, bool withBody);
 
     SimReply deviceCookies(const SimRequest &request);
     SimReply account(const SimRequest &request);

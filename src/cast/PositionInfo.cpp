@@ -38,6 +38,17 @@ int readTime(const QHash<QString, QString> &texts, const QString &name)
     return *seconds;
 }
 
+// rygel escapes its TrackURI once more than XML asks ("?a=1&amp;amp;b=2"), so
+// the text still holds entities. A stream address never carries one of its own.
+QString withoutLeftoverEntities(QString uri)
+{
+    static const std::pair<const char *, char16_t> entities[] = {
+        {"&lt;", u'<'}, {"&gt;", u'>'}, {"&quot;", u'"'}, {"&apos;", u'\''}, {"&#39;", u'\''}, {"&amp;", u'&'}};
+    for (const auto &[entity, character] : entities)
+        uri.replace(QLatin1String(entity), QChar(character));
+    return uri;
+}
+
 } // namespace
 
 PositionInfo PositionInfo::parse(const QByteArray &answer)
@@ -46,7 +57,7 @@ PositionInfo PositionInfo::parse(const QByteArray &answer)
     const QString rel = QStringLiteral("RelTime");
     const QString uri = QStringLiteral("TrackURI");
     const QHash<QString, QString> texts = firstTexts(answer, {duration, rel, uri});
-    return {readTime(texts, duration), readTime(texts, rel), texts.value(uri)};
+    return {readTime(texts, duration), readTime(texts, rel), withoutLeftoverEntities(texts.value(uri))};
 }
 
 int parseCurrentVolume(const QByteArray &answer)

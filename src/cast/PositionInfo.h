@@ -10,8 +10,8 @@ struct PositionInfo
     int relTime = 0;
     QString trackUri;
 
-    // The first TrackDuration, RelTime and TrackURI anywhere in the answer.
-    // Throws ParseError when the answer is not XML, lacks one of them or
+    // The first TrackDuration, RelTime and TrackURI anywhere in the answer;
+    // a TrackURI escaped twice reads as the address itself. Throws ParseError when the answer is not XML, lacks one of them or
     // holds a time that cannot be read.
     static PositionInfo parse(const QByteArray &answer);
 };

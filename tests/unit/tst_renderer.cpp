@@ -244,6 +244,12 @@ private slots:
         QTest::newRow("fractions") << answer("<TrackDuration>0:10:00.000</TrackDuration><RelTime>0:00:01.262</RelTime>"
                                              "<TrackURI>u</TrackURI>")
                                    << 600 << 1 << "u";
+        // rygel's answer as it comes: the address escaped twice, times with milliseconds.
+        QTest::newRow("escaped twice") << answer("<Track>1</Track><TrackDuration>0:01:00.000</TrackDuration>"
+                                                 "<TrackMetaData></TrackMetaData><TrackURI>http://a/b?x=1&amp;amp;y=2"
+                                                 "&amp;amp;t=&amp;lt;&amp;#39;&amp;quot;&amp;gt;</TrackURI>"
+                                                 "<RelTime>0:00:01.750</RelTime>")
+                                       << 60 << 1 << "http://a/b?x=1&y=2&t=<'\">";
         QTest::newRow("no media") << answer("<TrackDuration></TrackDuration><RelTime/><TrackURI/>") << 0 << 0 << "";
         QTest::newRow("first of each counts")
             << answer("<TrackDuration>0:01:00</TrackDuration><RelTime>0:00:09</RelTime><TrackURI>u</TrackURI>"
