@@ -7,14 +7,13 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <optional>
 
 class AppSettings;
 class KidLock;
-class Navigator;
+class Screens;
 
 // Counts the seconds the child watches and enforces the parent's two rules:
 // a rest break after a stretch of continuous watching, and a daily limit.
@@ -32,8 +31,8 @@ public:
     ~ScreenTime() override;
     static ScreenTime &i();
 
-    // Reads the stored counters and starts the clock; the lock page goes on `navigator`.
-    void init(Navigator &navigator);
+    // Reads the stored counters and starts the clock; the lock page goes on `screens`.
+    void init(Screens &screens);
     // One clock step at local time `now`.
     void tick(const QDateTime &now);
 
@@ -82,7 +81,7 @@ private:
 
     AppSettings &m_settings;
     KidLock &m_kidLock;
-    QPointer<Navigator> m_navigator;
+    QPointer<Screens> m_screens;
     quint64 m_clockGeneration = 0; // a new value stops the running clock
     bool m_localPlaying = false;
     bool m_castPlaying = false;
@@ -97,5 +96,5 @@ private:
     int m_restLeftSec = 0;
     bool m_dirty = false;
     int m_ticksSinceSave = 0;
-    QPointer<QQuickItem> m_lockRoute;
+    QPointer<QObject> m_lockPage;
 };

@@ -1,6 +1,6 @@
 #include "HistoryTabController.h"
 
-#include "app/Navigator.h"
+#include "ui/Navigator.h"
 #include "base/TimeText.h"
 #include "history/HistoryText.h"
 #include "history/WatchHistory.h"

@@ -1,6 +1,6 @@
 #include "KeywordsController.h"
 
-#include "app/Navigator.h"
+#include "ui/Navigator.h"
 #include "settings/AppSettings.h"
 
 KeywordsController::KeywordsController(QObject *parent)

@@ -1,7 +1,7 @@
 #include "PlayerController.h"
 
 #include "base/AppError.h"
-#include "app/Navigator.h"
+#include "ui/Navigator.h"
 #include "base/Clock.h"
 #include "base/Logging.h"
 #include "base/TimeText.h"

@@ -1,6 +1,6 @@
 #include "SettingsController.h"
 
-#include "app/Navigator.h"
+#include "ui/Navigator.h"
 #include "library/Library.h"
 #include "parental/KidLock.h"
 #include "service/BiliClient.h"

@@ -1,6 +1,6 @@
 #include "TimeLimitController.h"
 
-#include "app/Navigator.h"
+#include "ui/Navigator.h"
 #include "base/TimeText.h"
 #include "parental/ScreenTime.h"
 #include "settings/AppSettings.h"
