@@ -7,6 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class HistoryEntry;
+class Screens;
 class WatchHistory;
 
 // The watched videos as rows, most recent first, following the store.
@@ -18,7 +19,7 @@ class HistoryTabController : public QObject
 
 public:
     explicit HistoryTabController(QObject *parent = nullptr);
-    HistoryTabController(WatchHistory &history, QObject *parent = nullptr);
+    HistoryTabController(WatchHistory &history, Screens &screens, QObject *parent = nullptr);
 
     HistoryListModel *rows() { return &m_rows; }
     Q_INVOKABLE void confirmClear() { _confirmClear(); }
@@ -32,5 +33,6 @@ private:
     void _update();
 
     WatchHistory &m_history;
+    Screens &m_screens;
     HistoryListModel m_rows;
 };

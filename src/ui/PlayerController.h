@@ -17,6 +17,7 @@
 
 class BiliClient;
 class ScreenTime;
+class Screens;
 class WatchHistory;
 
 // The logic of one player page: loads the video's detail, resumes from the
@@ -54,11 +55,11 @@ public:
     explicit PlayerController(QObject *parent = nullptr);
     // The engine is made when the page starts; a failure to make it is the
     // page's playback error. screenTime may be null where no screen-time
-    // accounting runs, cast where nothing can be cast.
+    // accounting runs, cast where nothing can be cast. Sheets go on `screens`.
     PlayerController(EngineFactory makeEngine, BiliClient &client, WatchHistory &history, ScreenTime *screenTime,
-                     CastLink *cast = nullptr, QObject *parent = nullptr);
+                     Screens &screens, CastLink *cast = nullptr, QObject *parent = nullptr);
     PlayerController(std::unique_ptr<PlayerEngine> engine, BiliClient &client, WatchHistory &history,
-                     ScreenTime *screenTime, CastLink *cast = nullptr, QObject *parent = nullptr);
+                     ScreenTime *screenTime, Screens &screens, CastLink *cast = nullptr, QObject *parent = nullptr);
     ~PlayerController() override;
 
     QString bvid() const { return m_bvid; }
@@ -137,6 +138,7 @@ private:
     BiliClient &m_client;
     WatchHistory &m_history;
     ScreenTime *m_screenTime;
+    Screens &m_screens;
     QPointer<CastLink> m_cast;
     QString m_bvid;
     std::optional<ViewInfo> m_info;

@@ -6,8 +6,8 @@
 #include <QtQml/qqmlregistration.h>
 
 class AppSettings;
-class Navigator;
 class ScreenTime;
+class Screens;
 
 // The time-limit page: today's watched time, and the three limits, each
 // chosen from a fixed list in an action sheet and stored at once.
@@ -34,7 +34,7 @@ public:
     static const LimitRow dailyLimitRow;
 
     explicit TimeLimitController(QObject *parent = nullptr);
-    TimeLimitController(AppSettings &settings, ScreenTime &screenTime, Navigator &navigator,
+    TimeLimitController(AppSettings &settings, ScreenTime &screenTime, Screens &screens,
                         QObject *parent = nullptr);
 
     QString today() const;
@@ -59,5 +59,5 @@ signals:
 private:
     AppSettings &m_settings;
     ScreenTime &m_screenTime;
-    Navigator &m_navigator;
+    Screens &m_screens;
 };

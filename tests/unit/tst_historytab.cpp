@@ -1,5 +1,6 @@
 #include "Await.h"
 #include "FakeClock.h"
+#include "RecordingScreens.h"
 #include "history/HistoryEntry.h"
 #include "history/WatchHistory.h"
 #include "settings/Preferences.h"
@@ -102,7 +103,8 @@ private slots:
         test::await(history.load());
         for (const char *key : {"BVc", "BVb", "BVa"})
             test::await(history.record(watched(key)));
-        HistoryTabController tab(history);
+        RecordingScreens screens;
+        HistoryTabController tab(history, screens);
         HistoryListModel &model = *tab.rows();
         const QStringList before{"BVa", "BVb", "BVc"};
         QCOMPARE(keys(model), before);

@@ -1,5 +1,6 @@
 #include "Await.h"
 #include "FakeClock.h"
+#include "RecordingScreens.h"
 #include "ServiceFixture.h"
 #include "SimVideos.h"
 #include "base/AppError.h"
@@ -143,6 +144,7 @@ struct PageFixture : ServiceFixture
     std::unique_ptr<BiliClient> client = newClient();
     std::unique_ptr<WatchHistory> history = std::make_unique<WatchHistory>();
     FakeCast cast;
+    RecordingScreens screens;
     FakeEngine *engine = nullptr;
     std::unique_ptr<PlayerController> page;
 
@@ -153,7 +155,7 @@ struct PageFixture : ServiceFixture
     {
         auto owned = std::make_unique<FakeEngine>();
         engine = owned.get();
-        page = std::make_unique<PlayerController>(std::move(owned), *client, *history, nullptr, &cast);
+        page = std::make_unique<PlayerController>(std::move(owned), *client, *history, nullptr, screens, &cast);
         page->setBvid(bvid);
         page->start();
         QTRY_VERIFY(!engine->opens.isEmpty() || !page->error().isEmpty() || !cast.sent.isEmpty() ||
@@ -385,6 +387,30 @@ private slots:
         QTRY_COMPARE(f.engine->rates, QList<double>({1.5, 1.5}));
     }
 
+    void rateSheet_data()
+    {
+        QTest::addColumn<int>("choice"); // -1 dismisses
+        QTest::addColumn<double>("rate");
+        QTest::newRow("chosen") << 3 << 1.5;
+        QTest::newRow("dismissed") << -1 << 1.25;
+    }
+    void rateSheet()
+    {
+        QFETCH(int, choice);
+        QFETCH(double, rate);
+        PageFixture f;
+        f.open(SimVideos::singlePart);
+        f.page->pickRate(1.25);
+        f.page->_pickRate();
+        QCOMPARE(f.screens.log, QStringList{"choose 播放速度"});
+        const ActionChoice sheet = f.screens.sheets.value(0);
+        QCOMPARE(sheet.actions, QStringList({"0.75x", "1x", "1.25x ✓", "1.5x", "2x"}));
+        QCOMPARE(sheet.defaultIndex, 2);
+        QVERIFY(choice < 0 ? f.screens.dismiss() : f.screens.answer(choice));
+        QTRY_COMPARE(f.page->rate(), rate);
+        QCOMPARE(f.engine->rates.value(f.engine->rates.size() - 1), rate);
+    }
+
     void failuresShowTheirText_data()
     {
         QTest::addColumn<QString>("bvid");
@@ -509,7 +535,7 @@ private slots:
                 ++made;
                 throw AppError(QStringLiteral("无法创建播放器"));
             },
-            *f.client, *f.history, nullptr, &f.cast);
+            *f.client, *f.history, nullptr, f.screens, &f.cast);
         QSignalSpy errorChanged(&page, &PlayerController::errorChanged);
         page.setBvid(SimVideos::singlePart);
         QCOMPARE(made, 0);
