@@ -3,6 +3,7 @@
 #include "ServiceFixture.h"
 #include "ui/HomeTabController.h"
 #include "ui/MainShellController.h"
+#include "ui/Session.h"
 #include "ui/SettingsController.h"
 
 #include <QPointer>
@@ -84,15 +85,14 @@ private slots:
         NavigatorWindow window;
         Navigator::i().attach(window.stack);
 
-        // In the window's engine: the tab hands the settings page a function of its own.
         QQmlComponent component(qmlEngine(window.stack), QUrl("qrc:/Quillo/HomeTab.qml"));
         std::unique_ptr<QObject> home(component.create());
         QVERIFY2(home, qPrintable(component.errorString()));
         auto *tab = home->findChild<HomeTabController *>();
         QTRY_VERIFY(tab->content() != HomeTabController::Content::Loading && !tab->refreshing());
-        QSignalSpy loggedOut(home.get(), SIGNAL(logout()));
+        QSignalSpy loggedOut(&Session::i(), &Session::ended);
 
-        QMetaObject::invokeMethod(home.get(), "showSettings");
+        tab->openSettings();
         QQuickItem *settingsPage = window.topPage();
         auto *settings = settingsPage->findChild<SettingsController *>();
         QVERIFY(settings);

@@ -7,8 +7,6 @@ import Quillo
 Item {
     id: shell
 
-    signal logout
-
     MainShellController {
         id: shellState
     }
@@ -37,7 +35,6 @@ Item {
                     anchors.fill: parent
                     visible: shellState.tab === 0
                     enabled: visible
-                    onLogout: shell.logout()
                 }
                 HistoryTab {
                     objectName: "historyTab"
