@@ -4,14 +4,16 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
 class Library;
 
 // Title search over the curated catalogue only, loaded once per opening.
-class SearchController : public QObject
+class SearchController : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
@@ -21,6 +23,10 @@ class SearchController : public QObject
 public:
     explicit SearchController(QObject *parent = nullptr);
     SearchController(Library &library, QObject *parent = nullptr);
+
+    // Loads the catalogue once QML has set the view up.
+    void classBegin() override {}
+    void componentComplete() override { _load(); }
 
     QString query() const { return m_query; }
     void setQuery(const QString &query);
