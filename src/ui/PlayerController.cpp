@@ -387,6 +387,16 @@ void PlayerController::seekTo(double seconds)
         m_player->seek(milliseconds(qint64(seconds * 1000)));
 }
 
+void PlayerController::toggleMute()
+{
+    if (m_volume > 0) {
+        m_volumeBeforeMute = m_volume;
+        setVolume(0);
+    } else {
+        setVolume(m_volumeBeforeMute);
+    }
+}
+
 void PlayerController::setVolume(int percent)
 {
     percent = qBound(0, percent, 100);

@@ -94,6 +94,8 @@ public:
     Q_INVOKABLE void _pickRate();
     Q_INVOKABLE void togglePause();
     Q_INVOKABLE void seekTo(double seconds);
+    // Mutes, or brings back the volume from before the mute.
+    Q_INVOKABLE void toggleMute();
     Q_INVOKABLE static QString _rateLabel(double rate);
 
     QCoro::Task<> _setup();
@@ -145,6 +147,7 @@ private:
     double m_rate = 1.0;
     int m_index = 0;
     int m_volume = 100;
+    int m_volumeBeforeMute = 100;
     QString m_error;
     bool m_recording = false;
     bool m_advancing = false;

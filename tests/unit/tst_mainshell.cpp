@@ -1,6 +1,7 @@
 #include "Await.h"
 #include "NavigatorWindow.h"
 #include "ServiceFixture.h"
+#include "ui/Guide.h"
 #include "ui/HomeTabController.h"
 #include "ui/MainShellController.h"
 #include "ui/Session.h"
@@ -40,6 +41,21 @@ private slots:
         QCOMPARE(shell.tab(), 1);
         shell.openSearch();
         QCOMPARE(shell.query(), QString());
+    }
+
+    // Built as QML builds it: the guide opens on the first showing until it has been completed.
+    void guideOpensUntilCompleted()
+    {
+        QSignalSpy opened(&Guide::i(), &Guide::openRequested);
+        MainShellController first;
+        first.classBegin();
+        first.componentComplete();
+        QCOMPARE(opened.size(), 1);
+        Guide::markGuideShown();
+        MainShellController later;
+        later.classBegin();
+        later.componentComplete();
+        QCOMPARE(opened.size(), 1);
     }
 
     // The real screen: tabs live side by side, and are built afresh after a search.

@@ -411,6 +411,23 @@ private slots:
         QCOMPARE(f.engine->rates.value(f.engine->rates.size() - 1), rate);
     }
 
+    // Unmuting brings back the volume from before the mute, even after the
+    // slider was pulled down to zero by hand.
+    void muteRestoresTheVolumeBefore()
+    {
+        PageFixture f;
+        f.open(SimVideos::singlePart);
+        f.page->setVolume(40);
+        f.page->toggleMute();
+        QCOMPARE(f.page->volume(), 0);
+        f.page->toggleMute();
+        QCOMPARE(f.page->volume(), 40);
+        f.page->setVolume(70);
+        f.page->setVolume(0);
+        f.page->toggleMute();
+        QCOMPARE(f.page->volume(), 40);
+    }
+
     void failuresShowTheirText_data()
     {
         QTest::addColumn<QString>("bvid");

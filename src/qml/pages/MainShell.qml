@@ -11,10 +11,6 @@ Item {
         id: shellState
     }
 
-    // The first showing after the very first login introduces the parent.
-    Component.onCompleted: if (!Guide.guideShown())
-                               Guide.showGuide()
-
     Item {
         id: content
         anchors.fill: parent

@@ -206,17 +206,9 @@ Rectangle {
                         onTapped: controller._tapEpisode(controller.current + 1)
                     }
                     OverlayIconButton {
-                        property int restoreVolume: 100
                         iconName: controller.volume > 0 ? "speaker" : "speaker-muted"
                         label: controller.volume > 0 ? "静音" : "取消静音"
-                        onTapped: {
-                            if (controller.volume > 0) {
-                                restoreVolume = controller.volume
-                                controller.volume = 0
-                            } else {
-                                controller.volume = restoreVolume
-                            }
-                        }
+                        onTapped: controller.toggleMute()
                     }
                     Slider {
                         anchors.verticalCenter: parent.verticalCenter
