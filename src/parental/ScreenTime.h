@@ -60,12 +60,13 @@ public:
     QString day() const { return m_day; }
     bool dailyUnlocked() const { return m_dailyUnlocked; }
 
-    static QString _fmtDay(const QDateTime &time);
-
 signals:
     void changed();
 
 private:
+    // The local date of `time` as the counters store it.
+    static QString _fmtDay(const QDateTime &time);
+
     struct PauseHook
     {
         QPointer<QObject> owner;

@@ -23,12 +23,15 @@ public:
 
     HistoryListModel *rows() { return &m_rows; }
     Q_INVOKABLE void confirmClear() { _confirmClear(); }
+
+private:
+    friend class TestHistoryTab;
+
     QCoro::Task<> _confirmClear();
 
     static QString _status(const HistoryEntry &entry);
     static double _progress(const HistoryEntry &entry);
 
-private:
     // The rows follow the store, changed by difference.
     void _update();
 

@@ -62,6 +62,12 @@ public:
     // Opens the settings page and reloads when the parent comes back from it.
     Q_INVOKABLE void openSettings() { _openSettings(); }
 
+signals:
+    void changed();
+
+private:
+    friend class TestHomeTab;
+
     QCoro::Task<> _reload();
     QCoro::Task<> _pull();
     QCoro::Task<> _selectFolder(int index);
@@ -71,10 +77,6 @@ public:
     static QString _chipLabel(const QString &title, const QStringList &keywords);
     static QString _errText(const AppError &error);
 
-signals:
-    void changed();
-
-private:
     QCoro::Task<> refresh();
     QCoro::Task<> _loadSelection();
     void showDisplayed();

@@ -28,13 +28,15 @@ public:
     // Removes the first occurrence; the store refuses to drop the last keyword.
     Q_INVOKABLE void remove(const QString &keyword);
 
-    // Asks for a keyword and appends it, trimmed, unless it is blank or already there.
-    QCoro::Task<> _add();
-
 signals:
     void changed();
 
 private:
+    friend class TestParentPages;
+
+    // Asks for a keyword and appends it, trimmed, unless it is blank or already there.
+    QCoro::Task<> _add();
+
     AppSettings &m_settings;
     Screens &m_screens;
 };

@@ -37,14 +37,15 @@ public:
         if (m_retry)
             _refresh();
     }
-    QCoro::Task<> _refresh();
-    QCoro::Task<> _poll();
 
 signals:
     void changed();
     void loggedIn();
 
 private:
+    QCoro::Task<> _refresh();
+    QCoro::Task<> _poll();
+
     QCoro::Task<> pollEveryTwoSeconds(int generation);
     void stopPolling() { ++m_generation; }
 

@@ -29,12 +29,16 @@ public:
     Q_INVOKABLE void openSearch();
     void setQuery(const QString &query);
     // Leaves the search; the next opening starts with an empty field.
-    Q_INVOKABLE void _closeSearch();
+    Q_INVOKABLE void closeSearch() { _closeSearch(); }
 
 signals:
     void changed();
 
 private:
+    friend class TestMainShell;
+
+    void _closeSearch();
+
     int m_tab = 0;
     bool m_searching = false;
     QString m_query;

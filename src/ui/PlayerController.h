@@ -46,7 +46,7 @@ class PlayerController : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool playing READ playing NOTIFY playingChanged)
     Q_PROPERTY(int volume READ volume WRITE setVolume NOTIFY volumeChanged)
     Q_PROPERTY(bool castConnected READ castConnected NOTIFY castChanged)
-    Q_PROPERTY(bool castingHere READ _castingHere NOTIFY castChanged)
+    Q_PROPERTY(bool castingHere READ castingHere NOTIFY castChanged)
 
 public:
     using EngineFactory = std::function<std::unique_ptr<PlayerEngine>()>;
@@ -80,7 +80,7 @@ public:
     void setVolume(int percent);
     bool castConnected() const { return m_cast && m_cast->connected(); }
     // The TV plays this page's video.
-    bool _castingHere() const;
+    bool castingHere() const { return _castingHere(); }
 
     // The page start: the engine, subscriptions, hooks, the awake guard,
     // then _setup.
@@ -88,22 +88,15 @@ public:
     void classBegin() override {}
     void componentComplete() override { start(); }
 
-    Q_INVOKABLE void _tapEpisode(int index);
+    Q_INVOKABLE void tapEpisode(int index) { _tapEpisode(index); }
     Q_INVOKABLE void pickRate(double rate);
     // The rate sheet; a choice goes to pickRate.
-    Q_INVOKABLE void _pickRate();
+    Q_INVOKABLE void chooseRate() { _pickRate(); }
     Q_INVOKABLE void togglePause();
     Q_INVOKABLE void seekTo(double seconds);
     // Mutes, or brings back the volume from before the mute.
     Q_INVOKABLE void toggleMute();
-    Q_INVOKABLE static QString _rateLabel(double rate);
-
-    QCoro::Task<> _setup();
-    QCoro::Task<> _play(int index, std::chrono::milliseconds start);
-    void _record();
-    QCoro::Task<> _autoNext();
-    void _onCastChanged();
-    std::chrono::milliseconds _savedPos(int index) const;
+    Q_INVOKABLE static QString rateLabel(double rate) { return _rateLabel(rate); }
 
     // Below it a position is never recorded.
     static constexpr std::chrono::seconds recordFloor{3};
@@ -128,6 +121,18 @@ signals:
     void castChanged();
 
 private:
+    friend class TestPlayerController;
+
+    bool _castingHere() const;
+    void _tapEpisode(int index);
+    void _pickRate();
+    static QString _rateLabel(double rate);
+    QCoro::Task<> _setup();
+    QCoro::Task<> _play(int index, std::chrono::milliseconds start);
+    void _record();
+    QCoro::Task<> _autoNext();
+    void _onCastChanged();
+    std::chrono::milliseconds _savedPos(int index) const;
     QCoro::Task<> _recordEvery();
     QCoro::Task<> _askRate();
     QCoro::Task<> _checkStart(int index, std::chrono::milliseconds start);

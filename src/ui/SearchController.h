@@ -35,13 +35,15 @@ public:
     QString message() const;
     VideoListModel *results() { return &m_results; }
 
-    QCoro::Task<> _load();
-
 signals:
     void queryChanged();
     void changed();
 
 private:
+    friend class TestSearch;
+
+    QCoro::Task<> _load();
+
     void match();
 
     Library &m_library;

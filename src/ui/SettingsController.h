@@ -59,10 +59,6 @@ public:
     Q_INVOKABLE void toggleKidLock() { _toggleKidLock(); }
     Q_INVOKABLE void logout() { _logout(); }
 
-    QCoro::Task<> openBehindPin(Page page);
-    QCoro::Task<> _toggleKidLock();
-    QCoro::Task<> _logout();
-
     // "未开启", or the active limits joined by a full-width comma.
     static QString limitsSummary(int restAfterMin, int dailyLimitMin);
 
@@ -70,6 +66,12 @@ signals:
     void changed();
 
 private:
+    friend class TestParentPages;
+
+    QCoro::Task<> openBehindPin(Page page);
+    QCoro::Task<> _toggleKidLock();
+    QCoro::Task<> _logout();
+
     Services m_services;
     QPointer<QObject> m_page;
 };

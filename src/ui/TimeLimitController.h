@@ -46,17 +46,19 @@ public:
     Q_INVOKABLE void pickRest() { _pick(restRow); }
     Q_INVOKABLE void pickDailyLimit() { _pick(dailyLimitRow); }
 
+signals:
+    void changed();
+    void todayChanged();
+
+private:
+    friend class TestParentPages;
+
     // The option sheet of one row; the chosen option is stored.
     QCoro::Task<> _pick(LimitRow row);
 
     // "关闭" for 0, else "{minutes} 分钟".
     static QString _label(int minutes);
 
-signals:
-    void changed();
-    void todayChanged();
-
-private:
     AppSettings &m_settings;
     ScreenTime &m_screenTime;
     Screens &m_screens;

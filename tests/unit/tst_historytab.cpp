@@ -135,6 +135,32 @@ private slots:
             QCOMPARE(keys(model).at(change.at(0).toModelIndex().row()), recorded);
     }
 
+    void clearingAsksFirst_data()
+    {
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("confirmed") << true;
+        QTest::newRow("declined") << false;
+    }
+    void clearingAsksFirst()
+    {
+        QFETCH(bool, confirmed);
+        QTemporaryDir prefs;
+        Preferences::useFolder(prefs.path());
+        WatchHistory history;
+        test::await(history.load());
+        test::await(history.record(watched("BVa")));
+        RecordingScreens screens;
+        HistoryTabController tab(history, screens);
+
+        auto clear = tab._confirmClear();
+        QVERIFY(screens.answer(confirmed));
+        test::await(std::move(clear));
+        QCOMPARE(screens.log, QStringList{"confirm 清空历史"});
+        QVERIFY(screens.questions.value(0).destructive);
+        QTRY_COMPARE(tab.rows()->count(), confirmed ? 0 : 1);
+        QCOMPARE(history.entries().isEmpty(), confirmed);
+    }
+
     // A new start on a stored history: the tab lists it as soon as it exists,
     // without waiting for anything to be played.
     void storedHistoryShowsAtOnce()

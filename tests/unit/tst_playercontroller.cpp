@@ -159,7 +159,7 @@ struct PageFixture : ServiceFixture
         page->setBvid(bvid);
         page->start();
         QTRY_VERIFY(!engine->opens.isEmpty() || !page->error().isEmpty() || !cast.sent.isEmpty() ||
-                    (page->loaded() && page->_castingHere()));
+                    (page->loaded() && page->castingHere()));
     }
 
     QString openedCid(int i = -1) const
@@ -502,7 +502,7 @@ private slots:
         f.cast.show(SimVideos::multiPart, 0);
 
         f.open(SimVideos::multiPart);
-        QVERIFY(f.page->_castingHere());
+        QVERIFY(f.page->castingHere());
         QCOMPARE(f.page->current(), 0); // the TV's episode, not the one in the history
 
         f.cast.show(SimVideos::multiPart, 1);
@@ -515,7 +515,7 @@ private slots:
         QTRY_COMPARE(f.engine->opens.size(), 1);
         QCOMPARE(f.openedCid(), QString::number(part3));
         QCOMPARE(f.engine->opens.first().start, start);
-        QVERIFY(!f.page->_castingHere());
+        QVERIFY(!f.page->castingHere());
 
         // A closed page no longer listens.
         f.page.reset();
@@ -531,7 +531,7 @@ private slots:
 
         f.cast.show(SimVideos::singlePart, 0);
         QVERIFY(f.page->castConnected());
-        QVERIFY(!f.page->_castingHere());
+        QVERIFY(!f.page->castingHere());
         f.cast.stop(300);
 
         QTest::qWait(20);

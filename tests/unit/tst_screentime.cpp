@@ -23,6 +23,8 @@ Q_DECLARE_METATYPE(std::optional<LockKind>)
 
 namespace {
 const QDateTime morning(QDate(2026, 3, 7), QTime(10, 0));
+// The day of every start here, as the counters store it.
+const QString startDay = QStringLiteral("2026-3-7");
 } // namespace
 
 // A stand-in for a player page or the cast session: it plays until paused or stopped.
@@ -78,7 +80,7 @@ struct ScreenTimeFixture
     }
     void storeToday(int seconds, bool unlocked = false)
     {
-        Preferences::store().setValue("st_day", ScreenTime::_fmtDay(now));
+        Preferences::store().setValue("st_day", startDay);
         Preferences::store().setValue("st_today_sec", seconds);
         Preferences::store().setValue("st_daily_unlocked", unlocked);
     }

@@ -140,7 +140,7 @@ Item {
                 }
                 PlainTextButton {
                     text: "取消"
-                    onClicked: shellState._closeSearch()
+                    onClicked: shellState.closeSearch()
                 }
             }
         }
