@@ -1,7 +1,7 @@
 #include "Startup.h"
 
 #include "app/ImageCacheFactory.h"
-#include "app/Navigator.h"
+#include "ui/Navigator.h"
 #include "parental/KidLock.h"
 #include "parental/ScreenTime.h"
 #include "platform/QuickWindowControl.h"

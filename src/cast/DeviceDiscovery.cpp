@@ -10,6 +10,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QUdpSocket>
 
 using namespace std::chrono_literals;
 

@@ -8,9 +8,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkInterface>
 #include <QObject>
-#include <QUdpSocket>
 #include <memory>
 #include <optional>
+
+class QUdpSocket;
 
 // Finds UPnP devices with SSDP while it runs: listens for announcements on
 // port 1900, sends a search pass at once and every 2 s, fetches the

@@ -31,8 +31,6 @@ public:
     // empty list was fetched and holds nothing.
     const QHash<qint64, QList<VideoItem>> &videosByFolder() const { return m_videosByFolder; }
 
-    // The folder list that applies now; touches nothing here.
-    QCoro::Task<QList<FavFolder>> _fetchFolders();
     // Refetches the folders and the videos of every folder, new folders
     // first, 300 ms apart. A folder that fails keeps its earlier videos and
     // the others are still fetched, unless the service's risk control
@@ -56,6 +54,8 @@ signals:
     void changed();
 
 private:
+    // The folder list that applies now; touches nothing here.
+    QCoro::Task<QList<FavFolder>> _fetchFolders();
     void storeVideos(qint64 folderId, const QList<VideoItem> &videos);
 
     BiliClient &m_client;

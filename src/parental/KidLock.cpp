@@ -1,8 +1,7 @@
 #include "KidLock.h"
 
 #include "base/QmlShared.h"
-
-#include "app/Navigator.h"
+#include "base/Screens.h"
 #include "platform/PinHash.h"
 #include "platform/WindowControl.h"
 #include "settings/Preferences.h"
@@ -28,9 +27,9 @@ KidLock *KidLock::create(QQmlEngine *, QJSEngine *)
     return shareWithQml(i());
 }
 
-void KidLock::init(Navigator &navigator, WindowControl &window)
+void KidLock::init(Screens &screens, WindowControl &window)
 {
-    m_navigator = &navigator;
+    m_screens = &screens;
     m_window = &window;
     window.setCloseHandler([self = QPointer<KidLock>(this)] {
         if (self)
@@ -99,7 +98,7 @@ QCoro::Task<bool> KidLock::ensurePin(QPointer<QObject> context)
 void KidLock::onWindowClose()
 {
     // One PIN dialog at a time, however often the close is asked for.
-    if (!m_locked || !m_navigator || !m_navigator->isAttached() || m_closePromptOpen)
+    if (!m_locked || !m_screens || !m_screens->canShow() || m_closePromptOpen)
         return;
     closeWithPin();
 }
@@ -108,7 +107,7 @@ QCoro::Task<> KidLock::closeWithPin()
 {
     QPointer<KidLock> self(this);
     m_closePromptOpen = true;
-    const QPointer<QObject> context(m_navigator.data());
+    const QPointer<QObject> context(m_screens.data());
     const bool unlocked = co_await disable(context);
     if (!self)
         co_return;
@@ -127,21 +126,15 @@ std::optional<QString> KidLock::_storedPin() const
 
 QCoro::Task<std::optional<QString>> KidLock::_promptPin(QString title, std::optional<QString> message)
 {
-    if (!m_navigator)
+    if (!m_screens)
         co_return std::nullopt;
-    QVariantMap properties;
-    properties.insert(QStringLiteral("title"), title);
-    properties.insert(QStringLiteral("message"), message.value_or(QString()));
-    properties.insert(QStringLiteral("secret"), true);
-    properties.insert(QStringLiteral("numeric"), true);
-    properties.insert(QStringLiteral("confirmText"), QStringLiteral("确定"));
-    properties.insert(QStringLiteral("dismissOnOutsideTap"), true);
-    std::optional<QVariant> answer = co_await m_navigator->openDialog(QStringLiteral("TextPromptDialog"), properties);
-    if (!answer)
-        co_return std::nullopt;
-    QString pin = answer->toString();
-    *answer = QVariant(); // leaves `pin` as the only holder of our copy
-    co_return pin;
+    TextPrompt prompt;
+    prompt.title = std::move(title);
+    prompt.message = message.value_or(QString());
+    prompt.secret = true;
+    prompt.numeric = true;
+    prompt.dismissOnOutsideTap = true;
+    co_return co_await m_screens->askText(std::move(prompt));
 }
 
 QCoro::Task<bool> KidLock::storePin(QString pin)

@@ -7,7 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-class Navigator;
+class Screens;
 class WindowControl;
 class QQmlEngine;
 class QJSEngine;
@@ -32,9 +32,9 @@ public:
     static KidLock &i();
     static KidLock *create(QQmlEngine *, QJSEngine *);
 
-    // Shows its dialogs through `navigator` and takes over the window's
-    // held-back close requests.
-    void init(Navigator &navigator, WindowControl &window);
+    // Shows its dialogs on `screens` and takes over the window's held-back
+    // close requests.
+    void init(Screens &screens, WindowControl &window);
     bool locked() const { return m_locked; }
 
     // True when the lock is on: full screen held, then close prevention, then locked.
@@ -60,7 +60,7 @@ private:
     QCoro::Task<> closeWithPin();
     void setLocked(bool locked);
 
-    QPointer<Navigator> m_navigator;
+    QPointer<Screens> m_screens;
     QPointer<WindowControl> m_window;
     bool m_locked = false;
     bool m_closePromptOpen = false;

@@ -1,8 +1,8 @@
 #include "ScreenTime.h"
 
 #include "KidLock.h"
-#include "app/Navigator.h"
 #include "base/Clock.h"
+#include "base/Screens.h"
 #include "settings/AppSettings.h"
 #include "settings/Preferences.h"
 
@@ -31,9 +31,9 @@ ScreenTime &ScreenTime::i()
     return screenTime;
 }
 
-void ScreenTime::init(Navigator &navigator)
+void ScreenTime::init(Screens &screens)
 {
-    m_navigator = &navigator;
+    m_screens = &screens;
     QSettings &store = Preferences::store();
     m_day = store.value(dayKey).toString();
     m_todaySec = store.value(todayKey).toInt();
@@ -149,11 +149,8 @@ void ScreenTime::_lock(LockKind kind)
         const std::function<void()> stop = m_castStop;
         stop();
     }
-    if (m_navigator && !m_lockRoute) {
-        QVariantMap properties;
-        properties.insert(QStringLiteral("screenTime"), QVariant::fromValue(this));
-        m_lockRoute = m_navigator->showLockPage(properties);
-    }
+    if (m_screens && !m_lockPage)
+        m_lockPage = m_screens->showLockPage(this);
     _save();
 }
 
@@ -163,9 +160,9 @@ void ScreenTime::_unlock()
     m_continuousSec = 0;
     m_idleSec = 0;
     m_restLeftSec = 0;
-    const QPointer<QQuickItem> route = std::exchange(m_lockRoute, nullptr);
-    if (route && m_navigator)
-        m_navigator->hideLockPage(route);
+    const QPointer<QObject> page = std::exchange(m_lockPage, nullptr);
+    if (page && m_screens)
+        m_screens->hideLockPage(page);
     emit changed();
 }
 

@@ -7,14 +7,13 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <optional>
 
 class AppSettings;
 class KidLock;
-class Navigator;
+class Screens;
 
 // Counts the seconds the child watches and enforces the parent's two rules:
 // a rest break after a stretch of continuous watching, and a daily limit.
@@ -32,8 +31,8 @@ public:
     ~ScreenTime() override;
     static ScreenTime &i();
 
-    // Reads the stored counters and starts the clock; the lock page goes on `navigator`.
-    void init(Navigator &navigator);
+    // Reads the stored counters and starts the clock; the lock page goes on `screens`.
+    void init(Screens &screens);
     // One clock step at local time `now`.
     void tick(const QDateTime &now);
 
@@ -61,12 +60,13 @@ public:
     QString day() const { return m_day; }
     bool dailyUnlocked() const { return m_dailyUnlocked; }
 
-    static QString _fmtDay(const QDateTime &time);
-
 signals:
     void changed();
 
 private:
+    // The local date of `time` as the counters store it.
+    static QString _fmtDay(const QDateTime &time);
+
     struct PauseHook
     {
         QPointer<QObject> owner;
@@ -82,7 +82,7 @@ private:
 
     AppSettings &m_settings;
     KidLock &m_kidLock;
-    QPointer<Navigator> m_navigator;
+    QPointer<Screens> m_screens;
     quint64 m_clockGeneration = 0; // a new value stops the running clock
     bool m_localPlaying = false;
     bool m_castPlaying = false;
@@ -97,5 +97,5 @@ private:
     int m_restLeftSec = 0;
     bool m_dirty = false;
     int m_ticksSinceSave = 0;
-    QPointer<QQuickItem> m_lockRoute;
+    QPointer<QObject> m_lockPage;
 };

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QWindow>
 
 #ifdef Q_OS_WIN
 #include "SwitchAwayBlock.h"

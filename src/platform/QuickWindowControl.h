@@ -3,7 +3,8 @@
 #include "WindowControl.h"
 
 #include <QPointer>
-#include <QWindow>
+
+class QWindow;
 
 // Window control over a Qt window; the same on every desktop platform but
 // for how the switch-away shortcuts are kept while full screen is held.

@@ -32,9 +32,7 @@ Item {
     }
     Component {
         id: mainShell
-        MainShell {
-            onLogout: gate.onLogout()
-        }
+        MainShell {}
     }
     // qmllint enable unqualified
 }

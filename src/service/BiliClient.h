@@ -13,9 +13,11 @@
 #include <QJsonValue>
 #include <QNetworkAccessManager>
 #include <QObject>
+#include <memory>
 #include <optional>
 
 class QNetworkReply;
+struct ServiceFixture;
 
 struct QrLogin
 {
@@ -68,6 +70,16 @@ public:
     // One MP4 file that a TV can fetch on its own.
     QCoro::Task<QString> castUrl(QString bvid, qint64 cid, int qn);
 
+    QUrl apiUrl(const QString &path) const;
+    QUrl passportUrl(const QString &path) const;
+
+private:
+    friend class TestBiliClient;
+    friend class TestWbiSigner;
+    friend class TestMainShell;
+    // Tests start from a signed-in session without a QR login.
+    friend std::unique_ptr<BiliClient> signedInClient(ServiceFixture &fixture);
+
     // The envelope: yields the answer's "data" or throws.
     QCoro::Task<QJsonValue> _get(QUrl address, QueryParams params = {}, bool sign = false);
 
@@ -80,10 +92,6 @@ public:
     QCoro::Task<> _ensureWbiKey();
     const std::optional<QString> &_mixinKey() const { return m_mixinKey; }
 
-    QUrl apiUrl(const QString &path) const;
-    QUrl passportUrl(const QString &path) const;
-
-private:
     struct Answer
     {
         int status = 0;

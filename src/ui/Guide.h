@@ -21,7 +21,6 @@ public:
     static Guide *create(QQmlEngine *, QJSEngine *);
 
     QVariantList steps() const;
-    static QVariantList _steps(const QStringList &keywords);
 
     Q_INVOKABLE static bool guideShown();
     Q_INVOKABLE static void markGuideShown();
@@ -33,5 +32,9 @@ signals:
     void openRequested();
 
 private:
+    friend class TestGuide;
+
+    static QVariantList _steps(const QStringList &keywords);
+
     Guide();
 };

@@ -1,19 +1,20 @@
 #include "HistoryTabController.h"
 
-#include "app/Navigator.h"
+#include "Navigator.h"
 #include "base/TimeText.h"
 #include "history/HistoryText.h"
 #include "history/WatchHistory.h"
 
-HistoryTabController::HistoryTabController(QObject *parent) : HistoryTabController(WatchHistory::i(), parent)
+HistoryTabController::HistoryTabController(QObject *parent)
+    : HistoryTabController(WatchHistory::i(), Navigator::i(), parent)
 {
     // Started before QML reads the rows: a store that answers at once is
     // shown at once, and a later answer is announced by the history itself.
     m_history.load(); // a store that cannot be read leaves the empty state
 }
 
-HistoryTabController::HistoryTabController(WatchHistory &history, QObject *parent)
-    : QObject(parent), m_history(history)
+HistoryTabController::HistoryTabController(WatchHistory &history, Screens &screens, QObject *parent)
+    : QObject(parent), m_history(history), m_screens(screens)
 {
     connect(&history, &WatchHistory::changed, this, &HistoryTabController::_update);
     _update();
@@ -50,11 +51,11 @@ double HistoryTabController::_progress(const HistoryEntry &entry)
 QCoro::Task<> HistoryTabController::_confirmClear()
 {
     WatchHistory &history = m_history; // outlives this tab
-    const QVariantMap properties{{QStringLiteral("title"), QStringLiteral("清空历史")},
-                                 {QStringLiteral("message"), QStringLiteral("确定要清空所有浏览历史吗？")},
-                                 {QStringLiteral("confirmText"), QStringLiteral("清空")},
-                                 {QStringLiteral("destructive"), true}};
-    const auto answer = co_await Navigator::i().openDialog(QStringLiteral("ConfirmDialog"), properties);
-    if (answer && answer->toBool())
+    Confirmation question;
+    question.title = QStringLiteral("清空历史");
+    question.message = QStringLiteral("确定要清空所有浏览历史吗？");
+    question.confirmText = QStringLiteral("清空");
+    question.destructive = true;
+    if (co_await m_screens.confirm(std::move(question)))
         history.clear();
 }

@@ -7,6 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class HistoryEntry;
+class Screens;
 class WatchHistory;
 
 // The watched videos as rows, most recent first, following the store.
@@ -18,19 +19,23 @@ class HistoryTabController : public QObject
 
 public:
     explicit HistoryTabController(QObject *parent = nullptr);
-    HistoryTabController(WatchHistory &history, QObject *parent = nullptr);
+    HistoryTabController(WatchHistory &history, Screens &screens, QObject *parent = nullptr);
 
     HistoryListModel *rows() { return &m_rows; }
     Q_INVOKABLE void confirmClear() { _confirmClear(); }
+
+private:
+    friend class TestHistoryTab;
+
     QCoro::Task<> _confirmClear();
 
     static QString _status(const HistoryEntry &entry);
     static double _progress(const HistoryEntry &entry);
 
-private:
     // The rows follow the store, changed by difference.
     void _update();
 
     WatchHistory &m_history;
+    Screens &m_screens;
     HistoryListModel m_rows;
 };

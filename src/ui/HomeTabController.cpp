@@ -1,5 +1,7 @@
 #include "HomeTabController.h"
 
+#include "Navigator.h"
+#include "Session.h"
 #include "Toasts.h"
 #include "base/AppError.h"
 #include "base/Clock.h"
@@ -7,18 +9,19 @@
 #include "settings/AppSettings.h"
 
 #include <QPointer>
-#include <QTimer>
 
 using namespace std::chrono_literals;
 
-HomeTabController::HomeTabController(QObject *parent) : HomeTabController(Library::i(), parent)
+HomeTabController::HomeTabController(QObject *parent)
+    : HomeTabController(Library::i(), Navigator::i(), Session::i(), parent)
 {
-    QTimer::singleShot(0, this, [this] { _reload(); });
 }
 
-HomeTabController::HomeTabController(Library &library, QObject *parent) : QObject(parent), m_library(library)
+HomeTabController::HomeTabController(Library &library, Screens &screens, Session &session, QObject *parent)
+    : QObject(parent), m_library(library), m_screens(screens)
 {
     connect(&AppSettings::i(), &AppSettings::changed, this, &HomeTabController::changed);
+    connect(&session, &Session::ended, this, [this] { m_sessionEnded = true; });
 }
 
 HomeTabController::Content HomeTabController::content() const
@@ -186,4 +189,14 @@ QCoro::Task<> HomeTabController::_setTrial(bool on)
     // A refresh still running fetches for the old source and stores nothing:
     // the new source needs its own.
     co_await refresh();
+}
+
+QCoro::Task<> HomeTabController::_openSettings()
+{
+    QPointer<HomeTabController> self(this);
+    co_await m_screens.showPage(Page::Settings);
+    // Keywords or limits may have changed meanwhile. After a logout nothing
+    // here may ask the service again.
+    if (self && !m_sessionEnded)
+        co_await _reload();
 }

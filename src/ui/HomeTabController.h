@@ -4,17 +4,21 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QQmlParserStatus>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 class AppError;
 class Library;
+class Screens;
+class Session;
 
 // The child's grid: the catalogue narrowed by a folder chip, refreshed on
 // demand, with guidance while the parent has no keyword folders.
-class HomeTabController : public QObject
+class HomeTabController : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(Content content READ content NOTIFY changed)
     Q_PROPERTY(int selected READ selected NOTIFY changed)
@@ -31,7 +35,12 @@ public:
     Q_ENUM(Content)
 
     explicit HomeTabController(QObject *parent = nullptr);
-    HomeTabController(Library &library, QObject *parent = nullptr);
+    // The settings page goes on `screens`; nothing reloads once `session` has ended.
+    HomeTabController(Library &library, Screens &screens, Session &session, QObject *parent = nullptr);
+
+    // Loads the grid once QML has set the tab up.
+    void classBegin() override {}
+    void componentComplete() override { _reload(); }
 
     Content content() const;
     int selected() const { return m_selected; }
@@ -50,24 +59,31 @@ public:
     Q_INVOKABLE void selectFolder(int index) { _selectFolder(index); }
     Q_INVOKABLE void startTrial() { _setTrial(true); }
     Q_INVOKABLE void exitTrial() { _setTrial(false); }
-
-    QCoro::Task<> _reload();
-    QCoro::Task<> _pull();
-    QCoro::Task<> _selectFolder(int index);
-    QCoro::Task<> _setTrial(bool on);
-
-    static QString _chipLabel(const QString &title, const QStringList &keywords);
-    static QString _errText(const AppError &error);
+    // Opens the settings page and reloads when the parent comes back from it.
+    Q_INVOKABLE void openSettings() { _openSettings(); }
 
 signals:
     void changed();
 
 private:
+    friend class TestHomeTab;
+
+    QCoro::Task<> _reload();
+    QCoro::Task<> _pull();
+    QCoro::Task<> _selectFolder(int index);
+    QCoro::Task<> _setTrial(bool on);
+    QCoro::Task<> _openSettings();
+
+    static QString _chipLabel(const QString &title, const QStringList &keywords);
+    static QString _errText(const AppError &error);
+
     QCoro::Task<> refresh();
     QCoro::Task<> _loadSelection();
     void showDisplayed();
 
     Library &m_library;
+    Screens &m_screens;
+    bool m_sessionEnded = false;
     VideoListModel m_videos;
     int m_selected = -1;
     bool m_loading = true;

@@ -1,6 +1,6 @@
 #include "KeywordsController.h"
 
-#include "app/Navigator.h"
+#include "Navigator.h"
 #include "settings/AppSettings.h"
 
 KeywordsController::KeywordsController(QObject *parent)
@@ -8,8 +8,8 @@ KeywordsController::KeywordsController(QObject *parent)
 {
 }
 
-KeywordsController::KeywordsController(AppSettings &settings, Navigator &navigator, QObject *parent)
-    : QObject(parent), m_settings(settings), m_navigator(navigator)
+KeywordsController::KeywordsController(AppSettings &settings, Screens &screens, QObject *parent)
+    : QObject(parent), m_settings(settings), m_screens(screens)
 {
     connect(&settings, &AppSettings::changed, this, &KeywordsController::changed);
 }
@@ -22,14 +22,14 @@ QStringList KeywordsController::keywords() const
 QCoro::Task<> KeywordsController::_add()
 {
     AppSettings &settings = m_settings;
-    QVariantMap prompt;
-    prompt.insert(QStringLiteral("title"), QStringLiteral("添加关键字"));
-    prompt.insert(QStringLiteral("placeholder"), QStringLiteral("例如：Pim"));
-    prompt.insert(QStringLiteral("confirmText"), QStringLiteral("添加"));
-    const std::optional<QVariant> answer = co_await m_navigator.openDialog(QStringLiteral("TextPromptDialog"), prompt);
+    TextPrompt prompt;
+    prompt.title = QStringLiteral("添加关键字");
+    prompt.placeholder = QStringLiteral("例如：Pim");
+    prompt.confirmText = QStringLiteral("添加");
+    const std::optional<QString> answer = co_await m_screens.askText(std::move(prompt));
     if (!answer)
         co_return;
-    const QString keyword = answer->toString().trimmed();
+    const QString keyword = answer->trimmed();
     QStringList list = settings.kidKeywords();
     if (keyword.isEmpty() || list.contains(keyword))
         co_return;

@@ -6,7 +6,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class AppSettings;
-class Navigator;
+class Screens;
 
 // The keywords page: the folder-title prefixes the child sees, stored at
 // once. The last keyword cannot be removed.
@@ -19,7 +19,7 @@ class KeywordsController : public QObject
 
 public:
     explicit KeywordsController(QObject *parent = nullptr);
-    KeywordsController(AppSettings &settings, Navigator &navigator, QObject *parent = nullptr);
+    KeywordsController(AppSettings &settings, Screens &screens, QObject *parent = nullptr);
 
     QStringList keywords() const;
     bool canRemove() const { return keywords().size() >= 2; }
@@ -28,13 +28,15 @@ public:
     // Removes the first occurrence; the store refuses to drop the last keyword.
     Q_INVOKABLE void remove(const QString &keyword);
 
-    // Asks for a keyword and appends it, trimmed, unless it is blank or already there.
-    QCoro::Task<> _add();
-
 signals:
     void changed();
 
 private:
+    friend class TestParentPages;
+
+    // Asks for a keyword and appends it, trimmed, unless it is blank or already there.
+    QCoro::Task<> _add();
+
     AppSettings &m_settings;
-    Navigator &m_navigator;
+    Screens &m_screens;
 };

@@ -5,7 +5,6 @@
 #include "service/BiliClient.h"
 
 #include <QPointer>
-#include <QTimer>
 
 using namespace std::chrono_literals;
 
@@ -15,7 +14,6 @@ const QString fetchingText = QStringLiteral("正在获取二维码…");
 
 LoginController::LoginController(QObject *parent) : LoginController(BiliClient::i(), parent)
 {
-    QTimer::singleShot(0, this, [this] { _refresh(); });
 }
 
 LoginController::LoginController(BiliClient &client, QObject *parent)

@@ -2,15 +2,17 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
 class BiliClient;
 
 // The QR login: fetches a code as soon as the page opens, polls it every two
 // seconds and reports a confirmed login.
-class LoginController : public QObject
+class LoginController : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QString qrUrl READ qrUrl NOTIFY changed)
     Q_PROPERTY(QString status READ status NOTIFY changed)
@@ -19,6 +21,10 @@ class LoginController : public QObject
 public:
     explicit LoginController(QObject *parent = nullptr);
     LoginController(BiliClient &client, QObject *parent = nullptr);
+
+    // Fetches the first code once QML has set the page up.
+    void classBegin() override {}
+    void componentComplete() override { _refresh(); }
     ~LoginController() override;
 
     QString qrUrl() const { return m_qrUrl; }
@@ -31,14 +37,15 @@ public:
         if (m_retry)
             _refresh();
     }
-    QCoro::Task<> _refresh();
-    QCoro::Task<> _poll();
 
 signals:
     void changed();
     void loggedIn();
 
 private:
+    QCoro::Task<> _refresh();
+    QCoro::Task<> _poll();
+
     QCoro::Task<> pollEveryTwoSeconds(int generation);
     void stopPolling() { ++m_generation; }
 

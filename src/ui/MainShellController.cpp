@@ -1,5 +1,13 @@
 #include "MainShellController.h"
 
+#include "Guide.h"
+
+void MainShellController::componentComplete()
+{
+    if (!Guide::guideShown())
+        Guide::i().showGuide();
+}
+
 void MainShellController::selectTab(int tab)
 {
     if (tab == m_tab || tab < 0 || tab > 1)

@@ -1,7 +1,7 @@
 #include "PlayerController.h"
 
+#include "Navigator.h"
 #include "base/AppError.h"
-#include "app/Navigator.h"
 #include "base/Clock.h"
 #include "base/Logging.h"
 #include "base/TimeText.h"
@@ -26,20 +26,20 @@ int nextId = 1;
 // QML makes the controller: nothing here may throw, so the engine waits for the start.
 PlayerController::PlayerController(QObject *parent)
     : PlayerController([] { return std::make_unique<MpvPlayer>(); }, BiliClient::i(), WatchHistory::i(),
-                       &ScreenTime::i(), nullptr, parent)
+                       &ScreenTime::i(), Navigator::i(), nullptr, parent)
 {
 }
 
 PlayerController::PlayerController(EngineFactory makeEngine, BiliClient &client, WatchHistory &history,
-                                   ScreenTime *screenTime, CastLink *cast, QObject *parent)
+                                   ScreenTime *screenTime, Screens &screens, CastLink *cast, QObject *parent)
     : QObject(parent), m_makeEngine(std::move(makeEngine)), m_client(client), m_history(history),
-      m_screenTime(screenTime), m_cast(cast), m_id(nextId++)
+      m_screenTime(screenTime), m_screens(screens), m_cast(cast), m_id(nextId++)
 {
 }
 
 PlayerController::PlayerController(std::unique_ptr<PlayerEngine> engine, BiliClient &client, WatchHistory &history,
-                                   ScreenTime *screenTime, CastLink *cast, QObject *parent)
-    : PlayerController(EngineFactory(), client, history, screenTime, cast, parent)
+                                   ScreenTime *screenTime, Screens &screens, CastLink *cast, QObject *parent)
+    : PlayerController(EngineFactory(), client, history, screenTime, screens, cast, parent)
 {
     m_player = std::move(engine);
 }
@@ -352,22 +352,21 @@ void PlayerController::_pickRate()
 QCoro::Task<> PlayerController::_askRate()
 {
     static const QList<double> rates{0.75, 1.0, 1.25, 1.5, 2.0};
-    QStringList actions;
-    int current = -1;
+    ActionChoice sheet;
+    sheet.title = QStringLiteral("播放速度");
     for (int i = 0; i < rates.size(); ++i) {
         QString label = _rateLabel(rates[i]);
         if (rates[i] == m_rate) {
             label += QStringLiteral(" ✓");
-            current = i;
+            sheet.defaultIndex = i;
         }
-        actions.append(label);
+        sheet.actions.append(label);
     }
-    const QVariantMap sheet{{"title", QStringLiteral("播放速度")}, {"actions", actions}, {"defaultIndex", current}};
     QPointer<PlayerController> self(this);
-    const std::optional<QVariant> chosen = co_await Navigator::i().openDialog(QStringLiteral("ActionSheet"), sheet);
+    const std::optional<int> chosen = co_await m_screens.choose(std::move(sheet));
     if (!self || !chosen)
         co_return;
-    const int index = chosen->toInt();
+    const int index = *chosen;
     if (index >= 0 && index < rates.size())
         pickRate(rates[index]);
 }
@@ -386,6 +385,16 @@ void PlayerController::seekTo(double seconds)
 {
     if (m_player)
         m_player->seek(milliseconds(qint64(seconds * 1000)));
+}
+
+void PlayerController::toggleMute()
+{
+    if (m_volume > 0) {
+        m_volumeBeforeMute = m_volume;
+        setVolume(0);
+    } else {
+        setVolume(m_volumeBeforeMute);
+    }
 }
 
 void PlayerController::setVolume(int percent)

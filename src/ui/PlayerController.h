@@ -17,6 +17,7 @@
 
 class BiliClient;
 class ScreenTime;
+class Screens;
 class WatchHistory;
 
 // The logic of one player page: loads the video's detail, resumes from the
@@ -45,7 +46,7 @@ class PlayerController : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool playing READ playing NOTIFY playingChanged)
     Q_PROPERTY(int volume READ volume WRITE setVolume NOTIFY volumeChanged)
     Q_PROPERTY(bool castConnected READ castConnected NOTIFY castChanged)
-    Q_PROPERTY(bool castingHere READ _castingHere NOTIFY castChanged)
+    Q_PROPERTY(bool castingHere READ castingHere NOTIFY castChanged)
 
 public:
     using EngineFactory = std::function<std::unique_ptr<PlayerEngine>()>;
@@ -54,11 +55,11 @@ public:
     explicit PlayerController(QObject *parent = nullptr);
     // The engine is made when the page starts; a failure to make it is the
     // page's playback error. screenTime may be null where no screen-time
-    // accounting runs, cast where nothing can be cast.
+    // accounting runs, cast where nothing can be cast. Sheets go on `screens`.
     PlayerController(EngineFactory makeEngine, BiliClient &client, WatchHistory &history, ScreenTime *screenTime,
-                     CastLink *cast = nullptr, QObject *parent = nullptr);
+                     Screens &screens, CastLink *cast = nullptr, QObject *parent = nullptr);
     PlayerController(std::unique_ptr<PlayerEngine> engine, BiliClient &client, WatchHistory &history,
-                     ScreenTime *screenTime, CastLink *cast = nullptr, QObject *parent = nullptr);
+                     ScreenTime *screenTime, Screens &screens, CastLink *cast = nullptr, QObject *parent = nullptr);
     ~PlayerController() override;
 
     QString bvid() const { return m_bvid; }
@@ -79,7 +80,7 @@ public:
     void setVolume(int percent);
     bool castConnected() const { return m_cast && m_cast->connected(); }
     // The TV plays this page's video.
-    bool _castingHere() const;
+    bool castingHere() const { return _castingHere(); }
 
     // The page start: the engine, subscriptions, hooks, the awake guard,
     // then _setup.
@@ -87,20 +88,15 @@ public:
     void classBegin() override {}
     void componentComplete() override { start(); }
 
-    Q_INVOKABLE void _tapEpisode(int index);
+    Q_INVOKABLE void tapEpisode(int index) { _tapEpisode(index); }
     Q_INVOKABLE void pickRate(double rate);
     // The rate sheet; a choice goes to pickRate.
-    Q_INVOKABLE void _pickRate();
+    Q_INVOKABLE void chooseRate() { _pickRate(); }
     Q_INVOKABLE void togglePause();
     Q_INVOKABLE void seekTo(double seconds);
-    Q_INVOKABLE static QString _rateLabel(double rate);
-
-    QCoro::Task<> _setup();
-    QCoro::Task<> _play(int index, std::chrono::milliseconds start);
-    void _record();
-    QCoro::Task<> _autoNext();
-    void _onCastChanged();
-    std::chrono::milliseconds _savedPos(int index) const;
+    // Mutes, or brings back the volume from before the mute.
+    Q_INVOKABLE void toggleMute();
+    Q_INVOKABLE static QString rateLabel(double rate) { return _rateLabel(rate); }
 
     // Below it a position is never recorded.
     static constexpr std::chrono::seconds recordFloor{3};
@@ -125,6 +121,18 @@ signals:
     void castChanged();
 
 private:
+    friend class TestPlayerController;
+
+    bool _castingHere() const;
+    void _tapEpisode(int index);
+    void _pickRate();
+    static QString _rateLabel(double rate);
+    QCoro::Task<> _setup();
+    QCoro::Task<> _play(int index, std::chrono::milliseconds start);
+    void _record();
+    QCoro::Task<> _autoNext();
+    void _onCastChanged();
+    std::chrono::milliseconds _savedPos(int index) const;
     QCoro::Task<> _recordEvery();
     QCoro::Task<> _askRate();
     QCoro::Task<> _checkStart(int index, std::chrono::milliseconds start);
@@ -137,12 +145,14 @@ private:
     BiliClient &m_client;
     WatchHistory &m_history;
     ScreenTime *m_screenTime;
+    Screens &m_screens;
     QPointer<CastLink> m_cast;
     QString m_bvid;
     std::optional<ViewInfo> m_info;
     double m_rate = 1.0;
     int m_index = 0;
     int m_volume = 100;
+    int m_volumeBeforeMute = 100;
     QString m_error;
     bool m_recording = false;
     bool m_advancing = false;

@@ -2,20 +2,20 @@
 
 #include "base/AppError.h"
 #include "base/Logging.h"
+#include "Session.h"
 #include "service/BiliClient.h"
 #include "settings/AppSettings.h"
 
 #include <QPointer>
-#include <QTimer>
 
-RootController::RootController(QObject *parent) : RootController(BiliClient::i(), parent)
+RootController::RootController(QObject *parent) : RootController(BiliClient::i(), Session::i(), parent)
 {
-    // Created by the gate's QML: start once the object is fully set up.
-    QTimer::singleShot(0, this, [this] { bootstrap(); });
 }
 
-RootController::RootController(BiliClient &client, QObject *parent) : QObject(parent), m_client(client)
+RootController::RootController(BiliClient &client, Session &session, QObject *parent)
+    : QObject(parent), m_client(client)
 {
+    connect(&session, &Session::ended, this, [this] { setState(State::LoggedOut); });
 }
 
 QCoro::Task<> RootController::bootstrap()
@@ -39,11 +39,6 @@ QCoro::Task<> RootController::bootstrap()
 void RootController::onLoggedIn()
 {
     setState(State::LoggedIn);
-}
-
-void RootController::onLogout()
-{
-    setState(State::LoggedOut);
 }
 
 void RootController::setState(State state)

@@ -4,11 +4,9 @@
 #include "library/Library.h"
 
 #include <QPointer>
-#include <QTimer>
 
 SearchController::SearchController(QObject *parent) : SearchController(Library::i(), parent)
 {
-    QTimer::singleShot(0, this, [this] { _load(); });
 }
 
 SearchController::SearchController(Library &library, QObject *parent) : QObject(parent), m_library(library)

@@ -4,14 +4,16 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
 class Library;
 
 // Title search over the curated catalogue only, loaded once per opening.
-class SearchController : public QObject
+class SearchController : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
@@ -22,6 +24,10 @@ public:
     explicit SearchController(QObject *parent = nullptr);
     SearchController(Library &library, QObject *parent = nullptr);
 
+    // Loads the catalogue once QML has set the view up.
+    void classBegin() override {}
+    void componentComplete() override { _load(); }
+
     QString query() const { return m_query; }
     void setQuery(const QString &query);
     bool loading() const { return !m_loaded && !m_error; }
@@ -29,13 +35,15 @@ public:
     QString message() const;
     VideoListModel *results() { return &m_results; }
 
-    QCoro::Task<> _load();
-
 signals:
     void queryChanged();
     void changed();
 
 private:
+    friend class TestSearch;
+
+    QCoro::Task<> _load();
+
     void match();
 
     Library &m_library;

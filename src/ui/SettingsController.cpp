@@ -1,6 +1,7 @@
 #include "SettingsController.h"
 
-#include "app/Navigator.h"
+#include "Navigator.h"
+#include "Session.h"
 #include "library/Library.h"
 #include "parental/KidLock.h"
 #include "service/BiliClient.h"
@@ -10,7 +11,7 @@
 
 SettingsController::SettingsController(QObject *parent)
     : SettingsController(Services{BiliClient::i(), AppSettings::i(), Library::i(), KidLock::i(), Navigator::i(),
-                                  [] { return BiliClient::i().logout(); }},
+                                  Session::i(), [] { return BiliClient::i().logout(); }},
                          parent)
 {
 }
@@ -22,7 +23,7 @@ SettingsController::SettingsController(Services services, QObject *parent)
     connect(&m_services.kidLock, &KidLock::lockedChanged, this, &SettingsController::changed);
 }
 
-void SettingsController::setPage(QQuickItem *page)
+void SettingsController::setPage(QObject *page)
 {
     if (m_page == page)
         return;
@@ -55,7 +56,7 @@ QString SettingsController::kidLockTitle() const
     return kidLocked() ? QStringLiteral("退出儿童锁定") : QStringLiteral("进入儿童锁定（全屏，退出需家长密码）");
 }
 
-QCoro::Task<> SettingsController::openBehindPin(QString page)
+QCoro::Task<> SettingsController::openBehindPin(Page page)
 {
     QPointer<SettingsController> self(this);
     const bool verified = co_await m_services.kidLock.verifyParent(self.data());
@@ -63,7 +64,7 @@ QCoro::Task<> SettingsController::openBehindPin(QString page)
         co_return;
     // The summary rows follow the settings' change signal, so they show the
     // new values when the parent comes back.
-    m_services.navigator.push(page);
+    m_services.screens.showPage(page);
 }
 
 QCoro::Task<> SettingsController::_toggleKidLock()
@@ -81,13 +82,13 @@ QCoro::Task<> SettingsController::_logout()
     QPointer<SettingsController> self(this);
     // The services outlive this page; keep them for after it is gone.
     const Services services = m_services;
-    QVariantMap question;
-    question.insert(QStringLiteral("title"), QStringLiteral("退出登录"));
-    question.insert(QStringLiteral("message"), QStringLiteral("确定要退出当前账号吗？"));
-    question.insert(QStringLiteral("confirmText"), QStringLiteral("退出"));
-    question.insert(QStringLiteral("destructive"), true);
-    const std::optional<QVariant> answer = co_await services.navigator.openDialog(QStringLiteral("ConfirmDialog"), question);
-    if (!answer || !answer->toBool() || !self)
+    Confirmation question;
+    question.title = QStringLiteral("退出登录");
+    question.message = QStringLiteral("确定要退出当前账号吗？");
+    question.confirmText = QStringLiteral("退出");
+    question.destructive = true;
+    const bool confirmed = co_await services.screens.confirm(std::move(question));
+    if (!confirmed || !self)
         co_return;
     try {
         co_await services.signOut();
@@ -101,9 +102,9 @@ QCoro::Task<> SettingsController::_logout()
         co_return;
     // Told before the page closes: closing it reveals the pages below, whose
     // "back from settings" work belongs to the session that just ended.
-    emit loggedOut();
+    services.session.end();
     if (self)
-        services.navigator.remove(m_page);
+        services.screens.closePage(m_page);
 }
 
 QString SettingsController::limitsSummary(int restAfterMin, int dailyLimitMin)

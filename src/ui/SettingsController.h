@@ -1,9 +1,10 @@
 #pragma once
 
+#include "base/Screens.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
-#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 
@@ -11,7 +12,7 @@ class AppSettings;
 class BiliClient;
 class KidLock;
 class Library;
-class Navigator;
+class Session;
 
 // The settings page: the account, the parent's pages behind the PIN, the kid
 // lock switch and the logout. (The guide row opens the guide directly.)
@@ -20,7 +21,7 @@ class SettingsController : public QObject
     Q_OBJECT
     QML_ELEMENT
     // The page that a completed logout closes.
-    Q_PROPERTY(QQuickItem *page READ page WRITE setPage NOTIFY changed)
+    Q_PROPERTY(QObject *page READ page WRITE setPage NOTIFY changed)
     Q_PROPERTY(QString accountName READ accountName NOTIFY changed)
     Q_PROPERTY(QString limitsSummary READ limitsSummary NOTIFY changed)
     Q_PROPERTY(QString keywordsText READ keywordsText NOTIFY changed)
@@ -34,7 +35,9 @@ public:
         AppSettings &settings;
         Library &library;
         KidLock &kidLock;
-        Navigator &navigator;
+        Screens &screens;
+        // Told of a completed logout.
+        Session &session;
         // Ends the service session; the account's own logout unless replaced.
         std::function<QCoro::Task<>()> signOut;
     };
@@ -42,8 +45,8 @@ public:
     explicit SettingsController(QObject *parent = nullptr);
     explicit SettingsController(Services services, QObject *parent = nullptr);
 
-    QQuickItem *page() const { return m_page; }
-    void setPage(QQuickItem *page);
+    QObject *page() const { return m_page; }
+    void setPage(QObject *page);
 
     QString accountName() const;
     QString limitsSummary() const;
@@ -51,24 +54,24 @@ public:
     bool kidLocked() const;
     QString kidLockTitle() const;
 
-    Q_INVOKABLE void openTimeLimit() { openBehindPin(QStringLiteral("TimeLimitPage")); }
-    Q_INVOKABLE void openKeywords() { openBehindPin(QStringLiteral("KeywordsPage")); }
+    Q_INVOKABLE void openTimeLimit() { openBehindPin(Page::TimeLimit); }
+    Q_INVOKABLE void openKeywords() { openBehindPin(Page::Keywords); }
     Q_INVOKABLE void toggleKidLock() { _toggleKidLock(); }
     Q_INVOKABLE void logout() { _logout(); }
-
-    QCoro::Task<> openBehindPin(QString page);
-    QCoro::Task<> _toggleKidLock();
-    QCoro::Task<> _logout();
 
     // "未开启", or the active limits joined by a full-width comma.
     static QString limitsSummary(int restAfterMin, int dailyLimitMin);
 
 signals:
     void changed();
-    // The account is logged out and the page closed: the root gate takes over.
-    void loggedOut();
 
 private:
+    friend class TestParentPages;
+
+    QCoro::Task<> openBehindPin(Page page);
+    QCoro::Task<> _toggleKidLock();
+    QCoro::Task<> _logout();
+
     Services m_services;
-    QPointer<QQuickItem> m_page;
+    QPointer<QObject> m_page;
 };

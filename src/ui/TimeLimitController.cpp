@@ -1,6 +1,6 @@
 #include "TimeLimitController.h"
 
-#include "app/Navigator.h"
+#include "Navigator.h"
 #include "base/TimeText.h"
 #include "parental/ScreenTime.h"
 #include "settings/AppSettings.h"
@@ -18,9 +18,9 @@ TimeLimitController::TimeLimitController(QObject *parent)
 {
 }
 
-TimeLimitController::TimeLimitController(AppSettings &settings, ScreenTime &screenTime, Navigator &navigator,
+TimeLimitController::TimeLimitController(AppSettings &settings, ScreenTime &screenTime, Screens &screens,
                                          QObject *parent)
-    : QObject(parent), m_settings(settings), m_screenTime(screenTime), m_navigator(navigator)
+    : QObject(parent), m_settings(settings), m_screenTime(screenTime), m_screens(screens)
 {
     connect(&settings, &AppSettings::changed, this, &TimeLimitController::changed);
     connect(&screenTime, &ScreenTime::changed, this, &TimeLimitController::todayChanged);
@@ -50,24 +50,20 @@ QCoro::Task<> TimeLimitController::_pick(LimitRow row)
 {
     AppSettings &settings = m_settings;
     const int current = (settings.*row.read)();
-    QStringList actions;
-    int currentIndex = -1;
+    ActionChoice sheet;
+    sheet.title = row.title;
     for (int option : row.options) {
         if (option == current) {
-            currentIndex = int(actions.size());
-            actions.append(_label(option) + QStringLiteral(" ✓"));
+            sheet.defaultIndex = int(sheet.actions.size());
+            sheet.actions.append(_label(option) + QStringLiteral(" ✓"));
         } else {
-            actions.append(_label(option));
+            sheet.actions.append(_label(option));
         }
     }
-    QVariantMap sheet;
-    sheet.insert(QStringLiteral("title"), row.title);
-    sheet.insert(QStringLiteral("actions"), actions);
-    sheet.insert(QStringLiteral("defaultIndex"), currentIndex);
-    const std::optional<QVariant> chosen = co_await m_navigator.openDialog(QStringLiteral("ActionSheet"), sheet);
+    const std::optional<int> chosen = co_await m_screens.choose(std::move(sheet));
     if (!chosen)
         co_return;
-    const int index = chosen->toInt();
+    const int index = *chosen;
     // The rows follow the settings' change signal, so nothing else to refresh.
     if (index >= 0 && index < row.options.size())
         (settings.*row.store)(row.options.at(index));

@@ -6,8 +6,8 @@
 #include <QtQml/qqmlregistration.h>
 
 class AppSettings;
-class Navigator;
 class ScreenTime;
+class Screens;
 
 // The time-limit page: today's watched time, and the three limits, each
 // chosen from a fixed list in an action sheet and stored at once.
@@ -34,7 +34,7 @@ public:
     static const LimitRow dailyLimitRow;
 
     explicit TimeLimitController(QObject *parent = nullptr);
-    TimeLimitController(AppSettings &settings, ScreenTime &screenTime, Navigator &navigator,
+    TimeLimitController(AppSettings &settings, ScreenTime &screenTime, Screens &screens,
                         QObject *parent = nullptr);
 
     QString today() const;
@@ -46,18 +46,20 @@ public:
     Q_INVOKABLE void pickRest() { _pick(restRow); }
     Q_INVOKABLE void pickDailyLimit() { _pick(dailyLimitRow); }
 
+signals:
+    void changed();
+    void todayChanged();
+
+private:
+    friend class TestParentPages;
+
     // The option sheet of one row; the chosen option is stored.
     QCoro::Task<> _pick(LimitRow row);
 
     // "关闭" for 0, else "{minutes} 分钟".
     static QString _label(int minutes);
 
-signals:
-    void changed();
-    void todayChanged();
-
-private:
     AppSettings &m_settings;
     ScreenTime &m_screenTime;
-    Navigator &m_navigator;
+    Screens &m_screens;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/DialogReply.h"
-#include "app/Navigator.h"
+#include "ui/DialogReply.h"
+#include "ui/Navigator.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

@@ -1,5 +1,6 @@
 #include "Await.h"
 #include "FakeClock.h"
+#include "RecordingScreens.h"
 #include "history/HistoryEntry.h"
 #include "history/WatchHistory.h"
 #include "settings/Preferences.h"
@@ -102,7 +103,8 @@ private slots:
         test::await(history.load());
         for (const char *key : {"BVc", "BVb", "BVa"})
             test::await(history.record(watched(key)));
-        HistoryTabController tab(history);
+        RecordingScreens screens;
+        HistoryTabController tab(history, screens);
         HistoryListModel &model = *tab.rows();
         const QStringList before{"BVa", "BVb", "BVc"};
         QCOMPARE(keys(model), before);
@@ -131,6 +133,32 @@ private slots:
         // Only the recorded video's own texts changed.
         for (const QList<QVariant> &change : std::as_const(changes))
             QCOMPARE(keys(model).at(change.at(0).toModelIndex().row()), recorded);
+    }
+
+    void clearingAsksFirst_data()
+    {
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("confirmed") << true;
+        QTest::newRow("declined") << false;
+    }
+    void clearingAsksFirst()
+    {
+        QFETCH(bool, confirmed);
+        QTemporaryDir prefs;
+        Preferences::useFolder(prefs.path());
+        WatchHistory history;
+        test::await(history.load());
+        test::await(history.record(watched("BVa")));
+        RecordingScreens screens;
+        HistoryTabController tab(history, screens);
+
+        auto clear = tab._confirmClear();
+        QVERIFY(screens.answer(confirmed));
+        test::await(std::move(clear));
+        QCOMPARE(screens.log, QStringList{"confirm 清空历史"});
+        QVERIFY(screens.questions.value(0).destructive);
+        QTRY_COMPARE(tab.rows()->count(), confirmed ? 0 : 1);
+        QCOMPARE(history.entries().isEmpty(), confirmed);
     }
 
     // A new start on a stored history: the tab lists it as soon as it exists,

@@ -1,10 +1,12 @@
 #include "Await.h"
 #include "FakeClock.h"
+#include "RecordingScreens.h"
 #include "SignedInClient.h"
 #include "SimCatalogue.h"
 #include "library/Library.h"
 #include "settings/AppSettings.h"
 #include "ui/HomeTabController.h"
+#include "ui/Session.h"
 #include "ui/Toasts.h"
 
 #include <QAbstractItemModelTester>
@@ -69,6 +71,8 @@ struct HomeFixture
     SimCatalogue catalogue{service.sim};
     std::unique_ptr<BiliClient> client = signedInClient(service);
     Library library{*client};
+    RecordingScreens screens;
+    Session session;
     std::unique_ptr<HomeTabController> home;
 
     explicit HomeFixture(const QList<SimCatalogue::Folder> &folders)
@@ -83,8 +87,11 @@ struct HomeFixture
     }
     void open()
     {
-        home = std::make_unique<HomeTabController>(library);
-        test::await(home->_reload());
+        // As QML builds it: the first load starts once the tab is complete.
+        home = std::make_unique<HomeTabController>(library, screens, session);
+        home->classBegin();
+        home->componentComplete();
+        QTRY_VERIFY(!home->refreshing());
     }
 };
 
@@ -181,6 +188,35 @@ private slots:
         test::await(std::move(second));
         test::await(std::move(first));
         QCOMPARE(f.service.sim.requestsTo(folderList).size(), 1);
+    }
+
+    // Keywords or limits may change on the settings page: back from it the
+    // grid reloads, unless the parent logged out there.
+    void backFromSettings_data()
+    {
+        QTest::addColumn<bool>("loggedOut");
+        QTest::newRow("back") << false;
+        QTest::newRow("logged out") << true;
+    }
+    void backFromSettings()
+    {
+        QFETCH(bool, loggedOut);
+        HomeFixture f({{11, "儿童动画", {"BVa1"}}});
+        f.open();
+        f.home->openSettings();
+        QCOMPARE(f.screens.log, QStringList{"page settings"});
+        QVERIFY(!f.home->refreshing());
+        if (loggedOut)
+            f.session.end();
+        f.service.sim.clearRequests();
+        f.screens.closePage(f.screens.pages().value(0));
+        if (loggedOut) {
+            QTest::qWait(100); // a reload would have asked by now
+            QVERIFY(f.service.sim.requests().isEmpty());
+        } else {
+            QTRY_VERIFY(!f.service.sim.requestsTo(folderList).isEmpty());
+            QTRY_VERIFY(!f.home->refreshing());
+        }
     }
 
     void pullShowsIndicatorAtLeast700ms()

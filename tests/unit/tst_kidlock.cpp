@@ -1,5 +1,6 @@
 #include "Await.h"
 #include "NavigatorWindow.h"
+#include "RecordingScreens.h"
 #include "RecordingWindowControl.h"
 #include "parental/KidLock.h"
 #include "platform/PinHash.h"
@@ -19,12 +20,13 @@ const QString cancelled = QStringLiteral("<cancel>");
 const QString pinKey = QStringLiteral("kid_pin");
 } // namespace
 
-// A kid lock over a recording window, its dialogs answered by the test, and a
-// preference store of its own. The window's log also shows the locked state.
+// A kid lock over recording screens and a recording window, its dialogs
+// answered by the test, and a preference store of its own. The window's log
+// also shows the locked state.
 struct KidLockFixture
 {
     QTemporaryDir prefs;
-    NavigatorWindow screen;
+    RecordingScreens screens;
     RecordingWindowControl window;
     std::unique_ptr<KidLock> lock;
     QObject page; // the place the operations start from
@@ -39,11 +41,19 @@ struct KidLockFixture
     {
         Preferences::useFolder(prefs.path());
         lock = std::make_unique<KidLock>(nullptr);
-        lock->init(screen.navigator, window);
+        lock->init(screens, window);
         QObject::connect(lock.get(), &KidLock::lockedChanged, lock.get(),
                          [this] { window.log << (lock->locked() ? "locked" : "unlocked"); });
     }
     QVariant stored() const { return Preferences::store().value(pinKey); }
+    // The titles of the PIN dialogs asked so far.
+    QStringList titles() const
+    {
+        QStringList asked;
+        for (const TextPrompt &prompt : screens.prompts)
+            asked << prompt.title;
+        return asked;
+    }
     void storeDigestOf(const QByteArray &pin)
     {
         Preferences::store().setValue(pinKey, test::await(PinHash::digest(pin)));
@@ -52,7 +62,7 @@ struct KidLockFixture
     void answer(const QStringList &answers)
     {
         for (const QString &text : answers)
-            QVERIFY(text == cancelled ? screen.cancel() : screen.type(text));
+            QVERIFY(text == cancelled ? screens.dismiss() : screens.answer(text));
     }
     bool run(QCoro::Task<bool> operation, const QStringList &answers)
     {
@@ -116,8 +126,8 @@ private slots:
         const QVariant before = f.stored();
 
         QCOMPARE(f.run(f.lock->verifyParent(&f.page), answers), verified);
-        QCOMPARE(f.screen.titles, titles);
-        QVERIFY(f.screen.openDialogs().isEmpty());
+        QCOMPARE(f.titles(), titles);
+        QCOMPARE(f.screens.waiting(), 0);
         QVERIFY(f.window.log.isEmpty());
 
         f.start(); // what was stored must hold for the next start
@@ -132,17 +142,20 @@ private slots:
             QVERIFY(!digest.contains(pin));
             QVERIFY(test::await(PinHash::matches(digest, pin.toUtf8())));
             // The next check goes against the digest and asks only for the PIN.
-            f.screen.titles.clear();
+            f.screens.prompts.clear();
             QVERIFY(f.run(f.lock->verifyParent(&f.page), {pin}));
-            QCOMPARE(f.screen.titles, QStringList{enterTitle});
+            QCOMPARE(f.titles(), QStringList{enterTitle});
         }
     }
 
+    // The real dialogs: a secret number, dismissed by a tap beside them.
     void pinDialogsAskForASecretNumber()
     {
         KidLockFixture f;
+        NavigatorWindow screen;
+        f.lock->init(screen.navigator, f.window);
         auto check = f.lock->verifyParent(&f.page);
-        QObject *dialog = f.screen.dialog();
+        QObject *dialog = screen.dialog();
         QVERIFY(dialog);
         QCOMPARE(dialog->property("title").toString(), setTitle);
         QCOMPARE(dialog->property("message").toString(), QStringLiteral("首次使用请设置密码（至少 4 位数字）"));
@@ -151,13 +164,13 @@ private slots:
         QVERIFY(dialog->property("secret").toBool());
         QVERIFY(dialog->property("numeric").toBool());
         QVERIFY(dialog->property("dismissOnOutsideTap").toBool());
-        QVERIFY(f.screen.type("2468"));
+        QVERIFY(screen.type("2468"));
 
-        QObject *second = f.screen.dialog();
+        QObject *second = screen.dialog();
         QVERIFY(second && second != dialog);
         QCOMPARE(second->property("message").toString(), QString());
         QVERIFY(second->property("secret").toBool());
-        QVERIFY(f.screen.type("2468"));
+        QVERIFY(screen.type("2468"));
         QVERIFY(test::await(std::move(check)));
     }
 
@@ -166,10 +179,10 @@ private slots:
         KidLockFixture f;
         auto page = std::make_unique<QObject>();
         auto check = f.lock->verifyParent(page.get());
-        QVERIFY(f.screen.type("2468")); // the new PIN is set...
-        page.reset();                    // ...and the page goes away meanwhile
+        QVERIFY(f.screens.answer("2468")); // the new PIN is set...
+        page.reset();                       // ...and the page goes away meanwhile
         QVERIFY(!test::await(std::move(check)));
-        QVERIFY(f.screen.openDialogs().isEmpty());
+        QCOMPARE(f.screens.waiting(), 0);
         QVERIFY(f.stored().isValid());
     }
 
@@ -244,17 +257,16 @@ private slots:
         f.turnOnWithStoredPin("2468");
         f.window.systemClose();
         f.window.systemClose(); // asked twice: still one dialog
-        QVERIFY(f.screen.dialog());
-        QCOMPARE(f.screen.openDialogs().size(), 1);
+        QTRY_COMPARE(f.screens.waiting(), 1);
         f.answer({answer});
-        QCOMPARE(f.screen.titles, QStringList{enterTitle});
+        QCOMPARE(f.titles(), QStringList{enterTitle});
 
         if (!closes) {
             // Once that attempt is over, the next close request asks again.
-            QTRY_VERIFY((f.window.systemClose(), f.screen.openDialogs().size() == 1));
+            QTRY_VERIFY((f.window.systemClose(), f.screens.waiting() == 1));
             QVERIFY(f.window.log.isEmpty());
             QVERIFY(f.lock->locked() && !f.window.closed);
-            QVERIFY(f.screen.type("2468"));
+            QVERIFY(f.screens.answer("2468"));
         }
         QTRY_VERIFY(f.window.closed);
         QCOMPARE(f.window.log, (QStringList{"hold full screen off", "prevent close off", "unlocked", "request close"}));

@@ -25,8 +25,11 @@ struct LoginFixture
 
     void open()
     {
+        // As QML builds it: the first code is fetched once the page is complete.
         login = std::make_unique<LoginController>(*client);
-        test::await(login->_refresh());
+        login->classBegin();
+        login->componentComplete();
+        QTRY_VERIFY(!login->qrUrl().isEmpty() || login->retry());
     }
     int polls() const { return int(service.sim.requestsTo(pollPath).size()); }
     // One tick of the poll timer, and its answer.

@@ -1,8 +1,10 @@
 #include "Await.h"
 #include "NavigatorWindow.h"
 #include "ServiceFixture.h"
+#include "ui/Guide.h"
 #include "ui/HomeTabController.h"
 #include "ui/MainShellController.h"
+#include "ui/Session.h"
 #include "ui/SettingsController.h"
 
 #include <QPointer>
@@ -39,6 +41,21 @@ private slots:
         QCOMPARE(shell.tab(), 1);
         shell.openSearch();
         QCOMPARE(shell.query(), QString());
+    }
+
+    // Built as QML builds it: the guide opens on the first showing until it has been completed.
+    void guideOpensUntilCompleted()
+    {
+        QSignalSpy opened(&Guide::i(), &Guide::openRequested);
+        MainShellController first;
+        first.classBegin();
+        first.componentComplete();
+        QCOMPARE(opened.size(), 1);
+        Guide::markGuideShown();
+        MainShellController later;
+        later.classBegin();
+        later.componentComplete();
+        QCOMPARE(opened.size(), 1);
     }
 
     // The real screen: tabs live side by side, and are built afresh after a search.
@@ -84,15 +101,14 @@ private slots:
         NavigatorWindow window;
         Navigator::i().attach(window.stack);
 
-        // In the window's engine: the tab hands the settings page a function of its own.
         QQmlComponent component(qmlEngine(window.stack), QUrl("qrc:/Quillo/HomeTab.qml"));
         std::unique_ptr<QObject> home(component.create());
         QVERIFY2(home, qPrintable(component.errorString()));
         auto *tab = home->findChild<HomeTabController *>();
         QTRY_VERIFY(tab->content() != HomeTabController::Content::Loading && !tab->refreshing());
-        QSignalSpy loggedOut(home.get(), SIGNAL(logout()));
+        QSignalSpy loggedOut(&Session::i(), &Session::ended);
 
-        QMetaObject::invokeMethod(home.get(), "showSettings");
+        tab->openSettings();
         QQuickItem *settingsPage = window.topPage();
         auto *settings = settingsPage->findChild<SettingsController *>();
         QVERIFY(settings);

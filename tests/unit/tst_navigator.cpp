@@ -84,7 +84,7 @@ private slots:
         NavigatorWindow screen;
         QQuickItem *pages = screen.stack->property("pages").value<QQuickItem *>();
         auto first = screen.navigator.openDialog("ConfirmDialog", {{"title", "first"}});
-        QQuickItem *lock = screen.navigator.showLockPage({});
+        auto *lock = qobject_cast<QQuickItem *>(screen.navigator.showLockPage(nullptr));
         auto second = screen.navigator.openDialog("ConfirmDialog", {{"title", "second"}});
         const QList<QQuickItem *> layers = screen.navigator.layers();
         QCOMPARE(layers.size(), 3);

@@ -11,6 +11,7 @@
 #include "platform/PinHash.h"
 #include "settings/AppSettings.h"
 #include "ui/KeywordsController.h"
+#include "ui/Session.h"
 #include "ui/SettingsController.h"
 #include "ui/TimeLimitController.h"
 
@@ -38,6 +39,7 @@ struct ParentPagesFixture
     RecordingWindowControl window;
     KidLock kidLock{nullptr};
     ScreenTime screenTime{settings, kidLock};
+    Session session;
 
     ParentPagesFixture()
     {
@@ -49,7 +51,7 @@ struct ParentPagesFixture
         if (!signOut)
             signOut = [this] { return client->logout(); };
         return std::make_unique<SettingsController>(
-            SettingsController::Services{*client, settings, library, kidLock, screen.navigator, signOut});
+            SettingsController::Services{*client, settings, library, kidLock, screen.navigator, session, signOut});
     }
 };
 
@@ -132,7 +134,7 @@ private slots:
 
         ParentPagesFixture f;
         auto settingsPage = f.settingsPage();
-        auto open = settingsPage->openBehindPin(page);
+        auto open = settingsPage->openBehindPin(page == "TimeLimitPage" ? Page::TimeLimit : Page::Keywords);
         QVERIFY(answer == cancelled ? f.screen.cancel() : f.screen.type(answer));
         test::await(std::move(open));
         QCOMPARE(f.screen.navigator.depth(), opens ? 2 : 1);
@@ -176,7 +178,7 @@ private slots:
         QObject::connect(&f.library, &Library::changed,
                          [&] { seen << QStringLiteral("library reset: preview %1").arg(f.settings.trialMode() ? "on" : "off"); });
         QObject::connect(&f.screen.navigator, &Navigator::depthChanged, [&] { seen << "page closed"; });
-        QObject::connect(page.get(), &SettingsController::loggedOut, [&] { seen << "logged out"; });
+        QObject::connect(&f.session, &Session::ended, [&] { seen << "logged out"; });
 
         auto logout = page->_logout();
         QObject *question = f.screen.dialog();

@@ -1,5 +1,6 @@
 #include "Await.h"
 #include "FakeClock.h"
+#include "RecordingScreens.h"
 #include "ServiceFixture.h"
 #include "SimVideos.h"
 #include "base/AppError.h"
@@ -143,6 +144,7 @@ struct PageFixture : ServiceFixture
     std::unique_ptr<BiliClient> client = newClient();
     std::unique_ptr<WatchHistory> history = std::make_unique<WatchHistory>();
     FakeCast cast;
+    RecordingScreens screens;
     FakeEngine *engine = nullptr;
     std::unique_ptr<PlayerController> page;
 
@@ -153,11 +155,11 @@ struct PageFixture : ServiceFixture
     {
         auto owned = std::make_unique<FakeEngine>();
         engine = owned.get();
-        page = std::make_unique<PlayerController>(std::move(owned), *client, *history, nullptr, &cast);
+        page = std::make_unique<PlayerController>(std::move(owned), *client, *history, nullptr, screens, &cast);
         page->setBvid(bvid);
         page->start();
         QTRY_VERIFY(!engine->opens.isEmpty() || !page->error().isEmpty() || !cast.sent.isEmpty() ||
-                    (page->loaded() && page->_castingHere()));
+                    (page->loaded() && page->castingHere()));
     }
 
     QString openedCid(int i = -1) const
@@ -385,6 +387,47 @@ private slots:
         QTRY_COMPARE(f.engine->rates, QList<double>({1.5, 1.5}));
     }
 
+    void rateSheet_data()
+    {
+        QTest::addColumn<int>("choice"); // -1 dismisses
+        QTest::addColumn<double>("rate");
+        QTest::newRow("chosen") << 3 << 1.5;
+        QTest::newRow("dismissed") << -1 << 1.25;
+    }
+    void rateSheet()
+    {
+        QFETCH(int, choice);
+        QFETCH(double, rate);
+        PageFixture f;
+        f.open(SimVideos::singlePart);
+        f.page->pickRate(1.25);
+        f.page->_pickRate();
+        QCOMPARE(f.screens.log, QStringList{"choose 播放速度"});
+        const ActionChoice sheet = f.screens.sheets.value(0);
+        QCOMPARE(sheet.actions, QStringList({"0.75x", "1x", "1.25x ✓", "1.5x", "2x"}));
+        QCOMPARE(sheet.defaultIndex, 2);
+        QVERIFY(choice < 0 ? f.screens.dismiss() : f.screens.answer(choice));
+        QTRY_COMPARE(f.page->rate(), rate);
+        QCOMPARE(f.engine->rates.value(f.engine->rates.size() - 1), rate);
+    }
+
+    // Unmuting brings back the volume from before the mute, even after the
+    // slider was pulled down to zero by hand.
+    void muteRestoresTheVolumeBefore()
+    {
+        PageFixture f;
+        f.open(SimVideos::singlePart);
+        f.page->setVolume(40);
+        f.page->toggleMute();
+        QCOMPARE(f.page->volume(), 0);
+        f.page->toggleMute();
+        QCOMPARE(f.page->volume(), 40);
+        f.page->setVolume(70);
+        f.page->setVolume(0);
+        f.page->toggleMute();
+        QCOMPARE(f.page->volume(), 40);
+    }
+
     void failuresShowTheirText_data()
     {
         QTest::addColumn<QString>("bvid");
@@ -459,7 +502,7 @@ private slots:
         f.cast.show(SimVideos::multiPart, 0);
 
         f.open(SimVideos::multiPart);
-        QVERIFY(f.page->_castingHere());
+        QVERIFY(f.page->castingHere());
         QCOMPARE(f.page->current(), 0); // the TV's episode, not the one in the history
 
         f.cast.show(SimVideos::multiPart, 1);
@@ -472,7 +515,7 @@ private slots:
         QTRY_COMPARE(f.engine->opens.size(), 1);
         QCOMPARE(f.openedCid(), QString::number(part3));
         QCOMPARE(f.engine->opens.first().start, start);
-        QVERIFY(!f.page->_castingHere());
+        QVERIFY(!f.page->castingHere());
 
         // A closed page no longer listens.
         f.page.reset();
@@ -488,7 +531,7 @@ private slots:
 
         f.cast.show(SimVideos::singlePart, 0);
         QVERIFY(f.page->castConnected());
-        QVERIFY(!f.page->_castingHere());
+        QVERIFY(!f.page->castingHere());
         f.cast.stop(300);
 
         QTest::qWait(20);
@@ -509,7 +552,7 @@ private slots:
                 ++made;
                 throw AppError(QStringLiteral("无法创建播放器"));
             },
-            *f.client, *f.history, nullptr, &f.cast);
+            *f.client, *f.history, nullptr, f.screens, &f.cast);
         QSignalSpy errorChanged(&page, &PlayerController::errorChanged);
         page.setBvid(SimVideos::singlePart);
         QCOMPARE(made, 0);

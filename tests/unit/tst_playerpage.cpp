@@ -165,7 +165,7 @@ private slots:
         QTRY_COMPARE(body->size().toSize(), size);
         auto *player = page->findChild<PlayerController *>();
         QTRY_VERIFY_WITH_TIMEOUT(player->playing(), 20000);
-        player->_tapEpisode(episode);
+        player->tapEpisode(episode);
         QTRY_COMPARE(player->current(), episode);
         QTRY_VERIFY_WITH_TIMEOUT(player->playing(), 20000);
 
@@ -291,7 +291,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(player->playing(), 20000);
         QVERIFY(shown(page, "倍速"));
 
-        player->_pickRate();
+        player->chooseRate();
         QObject *sheet = window.dialog();
         QVERIFY(sheet);
         QCOMPARE(sheet->property("title").toString(), "播放速度");

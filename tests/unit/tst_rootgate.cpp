@@ -2,6 +2,7 @@
 #include "ServiceFixture.h"
 #include "service/CookieJarStore.h"
 #include "ui/RootController.h"
+#include "ui/Session.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -58,9 +59,12 @@ private slots:
             fixture.sim.injectFault("/x/web-interface/nav", *navFault);
 
         BiliClient client(ServiceEndpoints::at(network ? fixture.sim.baseUrl() : deadAddress()));
-        RootController gate(client);
+        Session session;
+        RootController gate(client, session);
+        gate.classBegin();
         QCOMPARE(gate.state(), State::Checking);
-        test::await(gate.bootstrap());
+        gate.componentComplete(); // as QML builds it: the check starts once the gate is complete
+        QTRY_VERIFY(gate.state() != State::Checking);
         QCOMPARE(gate.state(), expected);
         // A failed check keeps the session for the next start.
         QCOMPARE(CookieJarStore::decode(Preferences::store().value("cookies").toString())->value("SESSDATA"),
@@ -71,12 +75,13 @@ private slots:
     {
         ServiceFixture fixture;
         auto client = fixture.newClient();
-        RootController gate(*client);
+        Session session;
+        RootController gate(*client, session);
         test::await(gate.bootstrap());
         QSignalSpy changed(&gate, &RootController::stateChanged);
         gate.onLoggedIn();
         QCOMPARE(gate.state(), State::LoggedIn);
-        gate.onLogout();
+        session.end(); // a logout on the settings page
         QCOMPARE(gate.state(), State::LoggedOut);
         QCOMPARE(changed.size(), 2);
     }
@@ -86,7 +91,8 @@ private slots:
         ServiceFixture fixture;
         fixture.sim.injectFault("/x/web-interface/nav", SimFault::Delay, 1, 300);
         auto client = fixture.newClient();
-        auto gate = std::make_unique<RootController>(*client);
+        Session session;
+        auto gate = std::make_unique<RootController>(*client, session);
         auto running = gate->bootstrap();
         gate.reset();
         test::await(std::move(running)); // finishes without touching the gone gate

@@ -1,6 +1,7 @@
 #include "Await.h"
 #include "FakeClock.h"
 #include "NavigatorWindow.h"
+#include "RecordingScreens.h"
 #include "RecordingWindowControl.h"
 #include "parental/KidLock.h"
 #include "parental/ScreenTime.h"
@@ -22,6 +23,8 @@ Q_DECLARE_METATYPE(std::optional<LockKind>)
 
 namespace {
 const QDateTime morning(QDate(2026, 3, 7), QTime(10, 0));
+// The day of every start here, as the counters store it.
+const QString startDay = QStringLiteral("2026-3-7");
 } // namespace
 
 // A stand-in for a player page or the cast session: it plays until paused or stopped.
@@ -37,13 +40,15 @@ struct PlayerDouble : QObject
 };
 
 // Screen time with settings, a kid lock and a preference store of its own,
-// stepped second by second by the test from a fixed local time.
+// stepped second by second by the test from a fixed local time. Its screens
+// record, unless a test shows them in a real window.
 struct ScreenTimeFixture
 {
     QTemporaryDir prefs;
     FakeClock clock{FakeClock::Mode::Manual};
     AppSettings settings;
-    NavigatorWindow screen;
+    RecordingScreens recording;
+    std::unique_ptr<NavigatorWindow> screen;
     RecordingWindowControl window;
     KidLock kidLock{nullptr};
     std::unique_ptr<ScreenTime> screenTime;
@@ -55,20 +60,27 @@ struct ScreenTimeFixture
         settings.setRestAfterMin(restAfterMin);
         settings.setRestMin(restMin);
         settings.setDailyLimitMin(dailyLimitMin);
-        kidLock.init(screen.navigator, window);
+        kidLock.init(recording, window);
         Preferences::store().setValue("kid_pin", test::await(PinHash::digest("2468")));
         clock.set(now);
     }
+    // Before start(): the lock page and the PIN dialog in a real window.
+    void showInWindow()
+    {
+        screen = std::make_unique<NavigatorWindow>();
+        kidLock.init(screen->navigator, window);
+    }
+    Screens &screens() { return screen ? static_cast<Screens &>(screen->navigator) : recording; }
     // A start of the application at the fixture's time, on the stored counters.
     void start()
     {
         Preferences::useFolder(prefs.path());
         screenTime = std::make_unique<ScreenTime>(settings, kidLock);
-        screenTime->init(screen.navigator);
+        screenTime->init(screens());
     }
     void storeToday(int seconds, bool unlocked = false)
     {
-        Preferences::store().setValue("st_day", ScreenTime::_fmtDay(now));
+        Preferences::store().setValue("st_day", startDay);
         Preferences::store().setValue("st_today_sec", seconds);
         Preferences::store().setValue("st_daily_unlocked", unlocked);
     }
@@ -95,10 +107,12 @@ struct ScreenTimeFixture
             tick();
     }
     QVariant stored(const char *key) const { return Preferences::store().value(key); }
-    // The lock page while it is shown (not while it slides away).
-    QQuickItem *lockPage() const
+    // The lock page while it is shown (in a window: not while it slides away).
+    QObject *lockPage() const
     {
-        for (QQuickItem *layer : screen.navigator.layers()) {
+        if (!screen)
+            return recording.lockPage();
+        for (QQuickItem *layer : screen->navigator.layers()) {
             if (layer->findChild<LockPageController *>())
                 return layer;
         }
@@ -280,9 +294,9 @@ private slots:
         QVERIFY(kind);
         QVERIFY(f.lockPage());
 
-        auto unlock = f.screenTime->parentUnlock(&f.screen.navigator);
+        auto unlock = f.screenTime->parentUnlock(&f.recording);
         f.pause(3); // the clock runs on while the parent types
-        QVERIFY(answer.isEmpty() ? f.screen.cancel() : f.screen.type(answer));
+        QVERIFY(answer.isEmpty() ? f.recording.dismiss() : f.recording.answer(answer));
         test::await(std::move(unlock));
 
         QCOMPARE(f.screenTime->lockKind(), lifted ? std::nullopt : kind);
@@ -301,8 +315,8 @@ private slots:
         ScreenTimeFixture f(30, 10, 1);
         f.start();
         QCOMPARE(f.watch(60), 60);
-        auto unlock = f.screenTime->parentUnlock(&f.screen.navigator);
-        QVERIFY(f.screen.type("2468"));
+        auto unlock = f.screenTime->parentUnlock(&f.recording);
+        QVERIFY(f.recording.answer("2468"));
         test::await(std::move(unlock));
 
         // No daily lock for the rest of the day; rest breaks still apply and the day keeps counting.
@@ -372,9 +386,10 @@ private slots:
     void theLockPageComesAndGoesWithTheLock()
     {
         ScreenTimeFixture f(1, 10);
+        f.showInWindow();
         f.start();
         QCOMPARE(f.watch(60), 60);
-        QPointer<QQuickItem> page = f.lockPage();
+        QPointer<QQuickItem> page = qobject_cast<QQuickItem *>(f.lockPage());
         QVERIFY(page);
         auto *lock = page->findChild<LockPageController *>();
         QCOMPARE(lock->title(), QStringLiteral("休息一下"));
@@ -385,14 +400,14 @@ private slots:
 
         // The user cannot leave it: Escape and Back end on the page.
         QVERIFY(page->hasActiveFocus());
-        QTest::keyClick(f.screen.window(), Qt::Key_Escape);
-        QTest::keyClick(f.screen.window(), Qt::Key_Back);
+        QTest::keyClick(f.screen->window(), Qt::Key_Escape);
+        QTest::keyClick(f.screen->window(), Qt::Key_Back);
         QTest::qWait(50);
         QCOMPARE(f.lockPage(), page);
 
         f.pause(598);
         QCOMPARE(lock->countdown(), QStringLiteral("0:01"));
-        QCOMPARE(f.screen.navigator.layers().size(), 1); // one page for the whole break
+        QCOMPARE(f.screen->navigator.layers().size(), 1); // one page for the whole break
         f.pause(1);
         QVERIFY(!f.lockPage());
         QTRY_VERIFY(!page); // gone once it has slid away
@@ -404,24 +419,25 @@ private slots:
     void theLockPageLeavesOnlyWithTheLock()
     {
         ScreenTimeFixture f(1, 10);
+        f.showInWindow();
         f.start();
-        QQuickItem *settings = f.screen.pushBlankPage();
-        QQuickItem *player = f.screen.pushBlankPage();
+        QQuickItem *settings = f.screen->pushBlankPage();
+        QQuickItem *player = f.screen->pushBlankPage();
         QCOMPARE(f.watch(60), 60);
-        QQuickItem *page = f.lockPage();
+        auto *page = qobject_cast<QQuickItem *>(f.lockPage());
         QVERIFY(page);
 
-        f.screen.navigator.remove(settings);
-        f.screen.navigator.remove(page);
+        f.screen->navigator.remove(settings);
+        f.screen->navigator.remove(page);
         QTest::qWait(50);
         QCOMPARE(f.lockPage(), page);
         QCOMPARE(f.screenTime->lockKind(), std::optional(LockKind::Rest));
-        QCOMPARE(f.screen.navigator.depth(), 2);
-        QCOMPARE(f.screen.topPage(), player);
+        QCOMPARE(f.screen->navigator.depth(), 2);
+        QCOMPARE(f.screen->topPage(), player);
 
         f.pause(600);
         QVERIFY(!f.lockPage());
-        QCOMPARE(f.screen.topPage(), player);
+        QCOMPARE(f.screen->topPage(), player);
     }
 
     void dailyLockPageTexts()

@@ -44,9 +44,11 @@ private slots:
         Library library(*client);
 
         SearchController search(library);
-        search.setQuery(query); // typed while loading: applied when loading ends
+        search.classBegin();
+        search.componentComplete(); // as QML builds it: the view starts loading
+        search.setQuery(query);     // typed while loading: applied when loading ends
         QVERIFY(search.loading());
-        test::await(search._load());
+        QTRY_VERIFY(!search.loading());
         QStringList titles;
         for (const VideoItem &video : search.results()->videos())
             titles.append(video.title());

@@ -7,37 +7,10 @@ import Quillo
 Rectangle {
     id: home
 
-    signal logout
-
-    property bool settingsOpen: false
-
-    function showSettings(): void {
-        settingsOpen = true
-        Navigator.push("SettingsPage", { "logoutHandler": home.endSession })
-    }
-
-    // After a logout nothing here may ask the service again: the settings
-    // page closing is no reason to reload.
-    function endSession(): void {
-        settingsOpen = false
-        logout()
-    }
-
     color: Theme.background
 
     HomeTabController {
         id: tab
-    }
-
-    Connections {
-        target: Navigator
-        // Back from the settings page: keywords or limits may have changed.
-        function onDepthChanged() {
-            if (home.settingsOpen && Navigator.depth === 1) {
-                home.settingsOpen = false
-                tab.reload()
-            }
-        }
     }
 
     VideoGrid {
@@ -87,7 +60,7 @@ Rectangle {
                 RoundIconButton {
                     iconName: "person-circle"
                     Accessible.name: "设置"
-                    onTapped: home.showSettings()
+                    onTapped: tab.openSettings()
                 }
             }
 

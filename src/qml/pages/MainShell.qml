@@ -7,15 +7,9 @@ import Quillo
 Item {
     id: shell
 
-    signal logout
-
     MainShellController {
         id: shellState
     }
-
-    // The first showing after the very first login introduces the parent.
-    Component.onCompleted: if (!Guide.guideShown())
-                               Guide.showGuide()
 
     Item {
         id: content
@@ -37,7 +31,6 @@ Item {
                     anchors.fill: parent
                     visible: shellState.tab === 0
                     enabled: visible
-                    onLogout: shell.logout()
                 }
                 HistoryTab {
                     objectName: "historyTab"
@@ -147,7 +140,7 @@ Item {
                 }
                 PlainTextButton {
                     text: "取消"
-                    onClicked: shellState._closeSearch()
+                    onClicked: shellState.closeSearch()
                 }
             }
         }

@@ -192,7 +192,7 @@ Rectangle {
                         visible: controller.loaded && controller.current > 0
                         iconName: "skip-previous"
                         label: "上一集"
-                        onTapped: controller._tapEpisode(controller.current - 1)
+                        onTapped: controller.tapEpisode(controller.current - 1)
                     }
                     OverlayIconButton {
                         iconName: controller.playing ? "pause" : "play"
@@ -203,20 +203,12 @@ Rectangle {
                         visible: controller.loaded && controller.current < controller.episodes.length - 1
                         iconName: "skip-next"
                         label: "下一集"
-                        onTapped: controller._tapEpisode(controller.current + 1)
+                        onTapped: controller.tapEpisode(controller.current + 1)
                     }
                     OverlayIconButton {
-                        property int restoreVolume: 100
                         iconName: controller.volume > 0 ? "speaker" : "speaker-muted"
                         label: controller.volume > 0 ? "静音" : "取消静音"
-                        onTapped: {
-                            if (controller.volume > 0) {
-                                restoreVolume = controller.volume
-                                controller.volume = 0
-                            } else {
-                                controller.volume = restoreVolume
-                            }
-                        }
+                        onTapped: controller.toggleMute()
                     }
                     Slider {
                         anchors.verticalCenter: parent.verticalCenter
@@ -248,12 +240,12 @@ Rectangle {
 
                     Button {
                         flat: true
-                        text: controller.rate === 1.0 ? "倍速" : controller._rateLabel(controller.rate)
+                        text: controller.rate === 1.0 ? "倍速" : controller.rateLabel(controller.rate)
                         palette.buttonText: "white"
                         font.family: Theme.fontFamily
                         Accessible.name: text
                         Accessible.onPressAction: clicked()
-                        onClicked: controller._pickRate()
+                        onClicked: controller.chooseRate()
                         focusPolicy: Qt.NoFocus
                     }
                     OverlayIconButton {
@@ -318,7 +310,7 @@ Rectangle {
                     Accessible.name: modelData.title
                     Accessible.selectable: true
                     Accessible.selected: isCurrent
-                    Accessible.onPressAction: controller._tapEpisode(index)
+                    Accessible.onPressAction: controller.tapEpisode(index)
 
                     Rectangle {
                         id: thumb
@@ -361,7 +353,7 @@ Rectangle {
                     }
                     MouseArea {
                         anchors.fill: parent
-                        onClicked: controller._tapEpisode(row.index)
+                        onClicked: controller.tapEpisode(row.index)
                     }
                 }
             }

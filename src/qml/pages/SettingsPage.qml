@@ -2,12 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import Quillo
 
-// The parent's settings. Whoever pushes it hands over `logoutHandler`, run
-// after a completed logout, just before this page closes.
+// The parent's settings. A completed logout ends the session and closes this page.
 Rectangle {
     id: page
-
-    property var logoutHandler
 
     color: Theme.background
     Accessible.role: Accessible.Pane
@@ -16,9 +13,6 @@ Rectangle {
     SettingsController {
         id: settings
         page: page
-        // Through call(): a property cannot be typed as a function.
-        onLoggedOut: if (page.logoutHandler)
-                         page.logoutHandler.call(page)
     }
 
     NavigationBar {

@@ -1,12 +1,34 @@
 #include "Navigator.h"
 
-#include "base/QmlShared.h"
-
 #include "DialogReply.h"
+#include "base/Logging.h"
+#include "base/QmlShared.h"
 
 #include <QCoroSignal>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
+
+namespace {
+QString pageFile(Page page)
+{
+    switch (page) {
+    case Page::Settings:
+        return QStringLiteral("SettingsPage");
+    case Page::TimeLimit:
+        return QStringLiteral("TimeLimitPage");
+    case Page::Keywords:
+        return QStringLiteral("KeywordsPage");
+    }
+    Q_UNREACHABLE();
+}
+} // namespace
+
+Navigator::Navigator(QObject *parent) : Screens(parent)
+{
+}
+
+Navigator::~Navigator() = default;
 
 Navigator &Navigator::i()
 {
@@ -28,6 +50,11 @@ void Navigator::attach(QQuickItem *screens)
     connect(m_stack, SIGNAL(depthChanged()), this, SIGNAL(depthChanged()));
 }
 
+bool Navigator::isAttached() const
+{
+    return m_screens;
+}
+
 QQuickItem *Navigator::createItem(const QString &file, QVariantMap properties, QQuickItem *parent)
 {
     QQmlEngine *engine = m_screens ? qmlEngine(m_screens) : nullptr;
@@ -39,7 +66,7 @@ QQuickItem *Navigator::createItem(const QString &file, QVariantMap properties, Q
     QObject *object = component.createWithInitialProperties(properties);
     auto *item = qobject_cast<QQuickItem *>(object);
     if (!item) {
-        qWarning().noquote() << component.errorString();
+        qCWarning(lcUi).noquote() << component.errorString();
         delete object;
         return nullptr;
     }
@@ -137,17 +164,20 @@ void Navigator::restack()
         top->forceActiveFocus();
 }
 
-QQuickItem *Navigator::showLockPage(const QVariantMap &properties)
+QObject *Navigator::showLockPage(QObject *screenTime)
 {
+    QVariantMap properties;
+    properties.insert(QStringLiteral("screenTime"), QVariant::fromValue(screenTime));
     QQuickItem *page = createItem(QStringLiteral("LockPage"), properties, m_layerArea);
     if (page)
         showLayer(page);
     return page;
 }
 
-void Navigator::hideLockPage(QQuickItem *lockPage)
+void Navigator::hideLockPage(QObject *lockPage)
 {
-    hideLayer(lockPage);
+    if (auto *page = qobject_cast<QQuickItem *>(lockPage))
+        hideLayer(page);
 }
 
 QCoro::Task<std::optional<QVariant>> Navigator::openDialog(QString dialog, QVariantMap properties)
@@ -168,4 +198,61 @@ QCoro::Task<std::optional<QVariant>> Navigator::openDialog(QString dialog, QVari
         hideLayer(layer);
     }
     co_return reply.takeAnswer();
+}
+
+QCoro::Task<std::optional<QString>> Navigator::askText(TextPrompt prompt)
+{
+    QVariantMap properties;
+    properties.insert(QStringLiteral("title"), prompt.title);
+    properties.insert(QStringLiteral("message"), prompt.message);
+    properties.insert(QStringLiteral("placeholder"), prompt.placeholder);
+    properties.insert(QStringLiteral("confirmText"), prompt.confirmText);
+    properties.insert(QStringLiteral("secret"), prompt.secret);
+    properties.insert(QStringLiteral("numeric"), prompt.numeric);
+    properties.insert(QStringLiteral("dismissOnOutsideTap"), prompt.dismissOnOutsideTap);
+    std::optional<QVariant> answer = co_await openDialog(QStringLiteral("TextPromptDialog"), properties);
+    if (!answer)
+        co_return std::nullopt;
+    QString text = answer->toString();
+    *answer = QVariant(); // leaves `text` as the only holder of our copy (it may be a PIN)
+    co_return text;
+}
+
+QCoro::Task<bool> Navigator::confirm(Confirmation question)
+{
+    QVariantMap properties;
+    properties.insert(QStringLiteral("title"), question.title);
+    properties.insert(QStringLiteral("message"), question.message);
+    properties.insert(QStringLiteral("confirmText"), question.confirmText);
+    properties.insert(QStringLiteral("destructive"), question.destructive);
+    const std::optional<QVariant> answer = co_await openDialog(QStringLiteral("ConfirmDialog"), properties);
+    co_return answer && answer->toBool();
+}
+
+QCoro::Task<std::optional<int>> Navigator::choose(ActionChoice sheet)
+{
+    QVariantMap properties;
+    properties.insert(QStringLiteral("title"), sheet.title);
+    properties.insert(QStringLiteral("actions"), sheet.actions);
+    properties.insert(QStringLiteral("defaultIndex"), sheet.defaultIndex);
+    const std::optional<QVariant> answer = co_await openDialog(QStringLiteral("ActionSheet"), properties);
+    if (!answer)
+        co_return std::nullopt;
+    co_return answer->toInt();
+}
+
+QCoro::Task<> Navigator::showPage(Page page)
+{
+    const QPointer<QQuickItem> item = push(pageFile(page));
+    if (!item)
+        co_return;
+    // Completed once the page has left and is released (or goes with the screen area).
+    DialogReply closed;
+    connect(item, &QObject::destroyed, &closed, &DialogReply::dismiss, Qt::QueuedConnection);
+    co_await qCoro(&closed, &DialogReply::finished);
+}
+
+void Navigator::closePage(QObject *page)
+{
+    remove(qobject_cast<QQuickItem *>(page));
 }

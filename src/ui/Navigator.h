@@ -1,22 +1,25 @@
 #pragma once
 
+#include "base/Screens.h"
+
 #include <QCoro/QCoroTask>
 #include <QList>
-#include <QObject>
 #include <QPointer>
-#include <QQuickItem>
+#include <QVariant>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
 class QQmlEngine;
 class QJSEngine;
+class QQuickItem;
+Q_MOC_INCLUDE(<QQuickItem>)
 
 // The root navigator: everything shown below the title bar. The pages form a
 // stack; above them lie the layers, newest on top: modal dialogs and the lock
-// page. Only the top layer (or, with none, the pages) takes input. Services
-// (the lock screen, the PIN prompt) reach the screen through it.
-class Navigator : public QObject
+// page. Only the top layer (or, with none, the pages) takes input. It is the
+// one place that knows the screens' QML files and their properties.
+class Navigator : public Screens
 {
     Q_OBJECT
     QML_ELEMENT
@@ -26,13 +29,14 @@ class Navigator : public QObject
 public:
     // Deliberately no default constructor: QML would build an instance of its
     // own instead of asking create() for this one.
-    explicit Navigator(QObject *parent) : QObject(parent) {}
+    explicit Navigator(QObject *parent);
+    ~Navigator() override;
     static Navigator &i();
     static Navigator *create(QQmlEngine *, QJSEngine *);
 
     // Called once with the screen area (Screens.qml).
     Q_INVOKABLE void attach(QQuickItem *screens);
-    bool isAttached() const { return m_screens; }
+    bool isAttached() const;
 
     // Pushes a page from a QML file of the application's module (e.g. "PlayerPage").
     Q_INVOKABLE QQuickItem *push(const QString &page, const QVariantMap &properties = {});
@@ -47,13 +51,19 @@ public:
     // dismissed, destroyed, or when no screen area is attached.
     QCoro::Task<std::optional<QVariant>> openDialog(QString dialog, QVariantMap properties);
 
-    // The lock page slides up over every page and layer shown so far; only
-    // hideLockPage takes it away again.
-    QQuickItem *showLockPage(const QVariantMap &properties);
-    void hideLockPage(QQuickItem *lockPage);
-
     // The layers, bottom to top (for tests and the focus rules).
     QList<QQuickItem *> layers() const;
+
+    bool canShow() const override { return isAttached(); }
+    QCoro::Task<std::optional<QString>> askText(TextPrompt prompt) override;
+    QCoro::Task<bool> confirm(Confirmation question) override;
+    QCoro::Task<std::optional<int>> choose(ActionChoice sheet) override;
+    // The lock page slides up over every page and layer shown so far; only
+    // hideLockPage takes it away again.
+    QObject *showLockPage(QObject *screenTime) override;
+    void hideLockPage(QObject *lockPage) override;
+    QCoro::Task<> showPage(Page page) override;
+    void closePage(QObject *page) override;
 
 signals:
     void depthChanged();

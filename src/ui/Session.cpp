@@ -1,0 +1,7 @@
+#include "Session.h"
+
+Session &Session::i()
+{
+    static Session session;
+    return session;
+}
