@@ -58,7 +58,13 @@ def journey(quillo, out):
     press(row)
     if playing_episode(quillo) != EPISODES[1]:
         raise JourneyFailed("opening the video again did not go back to the episode left off")
-    resumed = position(quillo)
+    # The seek bar reads 0 until the engine reports where the file started.
+    resumed = 0
+    for _ in range(100):
+        resumed = position(quillo)
+        if resumed > 0:
+            break
+        time.sleep(0.1)
     if resumed < 5:
         raise JourneyFailed(f"opening the video again started over at {resumed:.1f} s")
     screenshot(f"{out}/resumed.png")
