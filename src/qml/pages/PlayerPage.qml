@@ -173,7 +173,9 @@ Rectangle {
                     y: 2
                     from: 0
                     to: Math.max(controller.durationSec, 1)
-                    value: pressed ? value : controller.positionSec
+                    // Reads `to` as well: a position set while the duration was still
+                    // unknown was clamped to 1, and must come back once it is known.
+                    value: pressed ? value : Math.min(controller.positionSec, to)
                     onMoved: controller.seekTo(value)
                     focusPolicy: Qt.NoFocus
                     Accessible.name: "进度"
