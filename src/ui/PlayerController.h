@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cast/CastLink.h"
+#include "cast/CastRequest.h"
 #include "playback/PlayerEngine.h"
 #include "service/ViewInfo.h"
 
@@ -16,6 +17,7 @@
 #include <optional>
 
 class BiliClient;
+class CastSheetController;
 class ScreenTime;
 class WatchHistory;
 
@@ -50,7 +52,7 @@ class PlayerController : public QObject, public QQmlParserStatus
 public:
     using EngineFactory = std::function<std::unique_ptr<PlayerEngine>()>;
 
-    // A page's own libmpv engine over the application's services.
+    // A page's own libmpv engine over the application's services and cast session.
     explicit PlayerController(QObject *parent = nullptr);
     // The engine is made when the page starts; a failure to make it is the
     // page's playback error. screenTime may be null where no screen-time
@@ -94,9 +96,14 @@ public:
     Q_INVOKABLE void togglePause();
     Q_INVOKABLE void seekTo(double seconds);
     Q_INVOKABLE static QString _rateLabel(double rate);
+    // The device picker, for this video from where it stands now.
+    Q_INVOKABLE void _showCast();
+    // The picker asks what to cast as it opens.
+    Q_INVOKABLE void prepareCastSheet(CastSheetController *sheet);
 
     QCoro::Task<> _setup();
-    QCoro::Task<> _play(int index, std::chrono::milliseconds start);
+    // `paused` opens a local episode without playing it.
+    QCoro::Task<> _play(int index, std::chrono::milliseconds start, bool paused = false);
     void _record();
     QCoro::Task<> _autoNext();
     void _onCastChanged();
@@ -129,6 +136,9 @@ private:
     QCoro::Task<> _askRate();
     QCoro::Task<> _checkStart(int index, std::chrono::milliseconds start);
     QCoro::Task<> _playOnTv(int index, std::chrono::milliseconds start);
+    // The one place that puts the device picker on screen.
+    QCoro::Task<> openCastSheet();
+    CastRequest castRequest() const;
     void _setCurrent(int index);
     void _fail(const QString &text);
 
