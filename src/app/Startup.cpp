@@ -1,7 +1,9 @@
 #include "Startup.h"
 
+#include "app/CastAccounting.h"
 #include "app/ImageCacheFactory.h"
 #include "app/Navigator.h"
+#include "cast/CastSession.h"
 #include "parental/KidLock.h"
 #include "parental/ScreenTime.h"
 #include "platform/QuickWindowControl.h"
@@ -57,6 +59,7 @@ int run(QGuiApplication &app)
 
     KidLock::i().init(Navigator::i(), windowControl);
     ScreenTime::i().init(Navigator::i());
+    CastAccounting::connect(CastSession::i(), ScreenTime::i());
 
     windowControl.prepareToShow();
     windowControl.showAndFocus();
