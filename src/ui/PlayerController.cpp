@@ -68,6 +68,7 @@ void PlayerController::setBvid(const QString &bvid)
         return;
     m_bvid = bvid;
     emit bvidChanged();
+    emit castChanged(); // whether the TV plays this page's video
 }
 
 QString PlayerController::timeText() const
