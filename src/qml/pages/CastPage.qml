@@ -216,7 +216,7 @@ Rectangle {
             height: 32
             enabled: pad.canSeek
             Accessible.role: Accessible.Slider
-            Accessible.name: "进度"
+            Accessible.name: "电视进度"
             Accessible.onIncreaseAction: CastState.seekBy(10)
             Accessible.onDecreaseAction: CastState.seekBy(-10)
 
