@@ -73,8 +73,9 @@ ModalLayer {
                             Accessible.name: text
                         }
                         BusyIndicator {
-                            width: 16
-                            height: 16
+                            width: 18
+                            height: 18
+                            padding: 0 // the style's own padding would leave no room for the spinner
                             anchors.verticalCenter: parent.verticalCenter
                             visible: picker.searching
                             running: visible
