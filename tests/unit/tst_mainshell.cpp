@@ -169,45 +169,50 @@ private slots:
         FakeClock clock{FakeClock::Mode::Manual}; // the session's readings wait for it
         SimVideos videos{m_service.sim}; // the stream addresses for the TV
         SimTv tv(QStringLiteral("客厅电视"));
-        NavigatorWindow window;
-        Navigator::i().attach(window.stack);
-        QQmlComponent component(qmlEngine(window.stack), QUrl("qrc:/Quillo/MainShell.qml"));
-        std::unique_ptr<QObject> root(component.create());
-        QVERIFY2(root, qPrintable(component.errorString()));
-        auto *shell = qobject_cast<QQuickItem *>(root.get());
-        auto *bar = shell->findChild<QQuickItem *>("castingBar");
-        QVERIFY(bar);
-        QVERIFY(!bar->isVisible());
-        QCOMPARE(bar->height(), 0.0);
+        const auto cast = [&tv] {
+            QString outcome;
+            startCast(Renderer::create(*DeviceDescription::parse(tv.descriptionDocument(), tv.descriptionUrl())),
+                      outcome);
+            return QTest::qWaitFor([&] { return !outcome.isEmpty(); }) && outcome == QStringLiteral("started");
+        };
+        {
+            NavigatorWindow window;
+            Navigator::i().attach(window.stack);
+            QQmlComponent component(qmlEngine(window.stack), QUrl("qrc:/Quillo/MainShell.qml"));
+            std::unique_ptr<QObject> root(component.create());
+            QVERIFY2(root, qPrintable(component.errorString()));
+            auto *bar = root->findChild<QQuickItem *>("castingBar");
+            QVERIFY(bar);
+            QVERIFY(!bar->isVisible());
+            QCOMPARE(bar->height(), 0.0);
 
-        QString outcome;
-        startCast(Renderer::create(*DeviceDescription::parse(tv.descriptionDocument(), tv.descriptionUrl())), outcome);
-        QTRY_VERIFY(!outcome.isEmpty());
-        QCOMPARE(outcome, QStringLiteral("started"));
-        QVERIFY(bar->isVisible());
-        QVERIFY(bar->height() > 0);
-        QVERIFY(shown(bar, "投屏中"));
-        QVERIFY(shown(bar, "第2集"));
+            QVERIFY(cast());
+            QVERIFY(bar->isVisible());
+            QVERIFY(bar->height() > 0);
+            QVERIFY(shown(bar, "投屏中"));
+            QVERIFY(shown(bar, "第2集"));
 
-        QVERIFY(press(bar, "暂停"));
-        QVERIFY(CastSession::i().paused()); // at once, before the TV answers
-        QVERIFY(shown(bar, "播放"));
-        QVERIFY(press(bar, "播放"));
-        QVERIFY(!CastSession::i().paused());
-        QTRY_COMPARE(tv.requestsFor("Play").size(), 2);
+            QVERIFY(press(bar, "暂停"));
+            QVERIFY(CastSession::i().paused()); // at once, before the TV answers
+            QVERIFY(shown(bar, "播放"));
+            QVERIFY(press(bar, "播放"));
+            QVERIFY(!CastSession::i().paused());
+            QTRY_COMPARE(tv.requestsFor("Play").size(), 2);
 
-        QVERIFY(press(bar->parentItem(), "投屏中 第2集"));
-        QCOMPARE(Navigator::i().depth(), 2);
-        QQuickItem *page = window.topPage();
-        QCOMPARE(page->property("bvid").toString(), SimVideos::multiPart);
-        QVERIFY(page->findChild<PlayerController *>()->_castingHere());
-        QVERIFY(shown(page, "投屏遥控"));
+            test::await(CastSession::i().stop());
+            QVERIFY(!bar->isVisible());
+            QCOMPARE(bar->height(), 0.0);
 
+            QVERIFY(cast());
+            QVERIFY(press(bar->parentItem(), "投屏中 第2集"));
+            QCOMPARE(Navigator::i().depth(), 2);
+            QQuickItem *page = window.topPage();
+            QCOMPARE(page->property("bvid").toString(), SimVideos::multiPart);
+            QVERIFY(page->findChild<PlayerController *>()->_castingHere());
+            QVERIFY(shown(page, "投屏遥控"));
+        }
+        // Once the page has gone with the window: it would play here when the cast stops.
         test::await(CastSession::i().stop());
-        QVERIFY(!bar->isVisible());
-        QCOMPARE(bar->height(), 0.0);
-        Navigator::i().remove(page);
-        QTRY_COMPARE(Navigator::i().depth(), 1);
     }
 };
 
