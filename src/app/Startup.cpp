@@ -1,6 +1,8 @@
 #include "Startup.h"
 
+#include "app/CastAccounting.h"
 #include "app/ImageCacheFactory.h"
+#include "cast/CastSession.h"
 #include "ui/Navigator.h"
 #include "parental/KidLock.h"
 #include "parental/ScreenTime.h"
@@ -57,6 +59,7 @@ int run(QGuiApplication &app)
 
     KidLock::i().init(Navigator::i(), windowControl);
     ScreenTime::i().init(Navigator::i());
+    CastAccounting::connect(CastSession::i(), ScreenTime::i());
 
     windowControl.prepareToShow();
     windowControl.showAndFocus();

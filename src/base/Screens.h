@@ -65,6 +65,10 @@ public:
     virtual QObject *showLockPage(QObject *screenTime) = 0;
     virtual void hideLockPage(QObject *lockPage) = 0;
 
+    // The device picker over the pages; `player` hands it what to cast as it
+    // opens. Completes once the picker has closed.
+    virtual QCoro::Task<> showCastSheet(QObject *player) = 0;
+
     // Pushes a page and completes once it has closed.
     virtual QCoro::Task<> showPage(Page page) = 0;
     // Closes this page, whichever pages lie above it.

@@ -106,7 +106,7 @@ QCoro::Task<> MpvPlayer::setOption(QString name, QString value)
 }
 
 QCoro::Task<> MpvPlayer::open(QString url, Headers headers, std::optional<milliseconds> start,
-                              std::optional<QString> audioUrl)
+                              std::optional<QString> audioUrl, bool paused)
 {
     QPointer<MpvPlayer> self(this);
     if (m_needsRenderer && !m_rendererAttached) {
@@ -133,8 +133,9 @@ QCoro::Task<> MpvPlayer::open(QString url, Headers headers, std::optional<millis
         options.append("audio-files-append=" + quoted(*audioUrl));
     // keep-open pauses at the end of a file, and the pause would carry over;
     // unpausing before the load is not enough, as the old file's end pauses
-    // again. Set with the file, it applies once the new file starts.
-    options.append("pause=no");
+    // again. Set with the file, it applies once the new file starts, so a
+    // paused open never plays a frame's worth of sound either.
+    options.append(paused ? "pause=yes" : "pause=no");
     m_lastStreamError.clear();
     const QList<QByteArray> args{"loadfile", url.toUtf8(), "replace", options.join(',').toUtf8()};
     const char *argv[] = {args[0].constData(), args[1].constData(), args[2].constData(), args[3].constData(),

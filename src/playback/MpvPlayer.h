@@ -25,7 +25,7 @@ public:
 
     QCoro::Task<> setOption(QString name, QString value) override;
     QCoro::Task<> open(QString url, Headers headers, std::optional<std::chrono::milliseconds> start,
-                       std::optional<QString> audioUrl) override;
+                       std::optional<QString> audioUrl, bool paused) override;
     QCoro::Task<> setRate(double rate) override;
     void seek(std::chrono::milliseconds position) override;
     void pause() override;

@@ -9,7 +9,8 @@
 #include <optional>
 
 // What a player page asks of its video engine. Opening replaces what was
-// playing and starts at once; the flags change only on the UI thread.
+// playing and starts at once, or stands paused at the start when asked to;
+// the flags change only on the UI thread.
 class PlayerEngine : public QObject
 {
     Q_OBJECT
@@ -24,7 +25,7 @@ public:
     // audioUrl is a separate audio stream opened with the video, so that
     // both start in one load. Throws when the media cannot be opened.
     virtual QCoro::Task<> open(QString url, Headers headers, std::optional<std::chrono::milliseconds> start,
-                               std::optional<QString> audioUrl) = 0;
+                               std::optional<QString> audioUrl, bool paused) = 0;
     virtual QCoro::Task<> setRate(double rate) = 0;
     virtual void seek(std::chrono::milliseconds position) = 0;
     virtual void pause() = 0;

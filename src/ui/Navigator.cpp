@@ -241,6 +241,11 @@ QCoro::Task<std::optional<int>> Navigator::choose(ActionChoice sheet)
     co_return answer->toInt();
 }
 
+QCoro::Task<> Navigator::showCastSheet(QObject *player)
+{
+    co_await openDialog(QStringLiteral("CastSheet"), {{QStringLiteral("player"), QVariant::fromValue(player)}});
+}
+
 QCoro::Task<> Navigator::showPage(Page page)
 {
     const QPointer<QQuickItem> item = push(pageFile(page));

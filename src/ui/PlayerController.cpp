@@ -5,11 +5,13 @@
 #include "base/Clock.h"
 #include "base/Logging.h"
 #include "base/TimeText.h"
+#include "cast/CastSession.h"
 #include "history/WatchHistory.h"
 #include "parental/ScreenTime.h"
 #include "playback/MpvPlayer.h"
 #include "playback/ScreenAwake.h"
 #include "service/BiliClient.h"
+#include "ui/CastSheetController.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -26,7 +28,7 @@ int nextId = 1;
 // QML makes the controller: nothing here may throw, so the engine waits for the start.
 PlayerController::PlayerController(QObject *parent)
     : PlayerController([] { return std::make_unique<MpvPlayer>(); }, BiliClient::i(), WatchHistory::i(),
-                       &ScreenTime::i(), Navigator::i(), nullptr, parent)
+                       &ScreenTime::i(), Navigator::i(), &CastSession::i(), parent)
 {
 }
 
@@ -66,6 +68,7 @@ void PlayerController::setBvid(const QString &bvid)
         return;
     m_bvid = bvid;
     emit bvidChanged();
+    emit castChanged(); // whether the TV plays this page's video
 }
 
 QString PlayerController::timeText() const
@@ -176,7 +179,7 @@ QCoro::Task<> PlayerController::_setup()
     co_await _play(startIndex, startPos);
 }
 
-QCoro::Task<> PlayerController::_play(int index, milliseconds start)
+QCoro::Task<> PlayerController::_play(int index, milliseconds start, bool paused)
 {
     _setCurrent(index);
     if (castConnected()) {
@@ -196,7 +199,7 @@ QCoro::Task<> PlayerController::_play(int index, milliseconds start)
         std::optional<milliseconds> offset;
         if (useStart)
             offset = start;
-        co_await m_player->open(source.videoUrl(), headers, offset, source.audioUrl());
+        co_await m_player->open(source.videoUrl(), headers, offset, source.audioUrl(), paused);
         if (!self)
             co_return;
         if (m_rate != 1.0) {
@@ -320,8 +323,10 @@ void PlayerController::_onCastChanged()
     if (castingHere && m_cast->index() != m_index) {
         _setCurrent(m_cast->index());
     } else if (m_wasCastingHere && !castConnected() && m_info) {
-        // The cast of this video ended: go on here where the TV stopped.
-        _play(m_index, seconds(m_cast->lastStopPosition()));
+        // The cast of this video ended: go on here where the TV stopped. A
+        // lock page ended it: the episode waits there, paused, behind the lock.
+        const bool locked = m_screenTime && m_screenTime->lockKind().has_value();
+        _play(m_index, seconds(m_cast->lastStopPosition()), locked);
     }
     m_wasCastingHere = castingHere;
     emit castChanged();
@@ -369,6 +374,39 @@ QCoro::Task<> PlayerController::_askRate()
     const int index = *chosen;
     if (index >= 0 && index < rates.size())
         pickRate(rates[index]);
+}
+
+void PlayerController::_showCast()
+{
+    if (!m_info)
+        return;
+    openCastSheet();
+}
+
+QCoro::Task<> PlayerController::openCastSheet()
+{
+    co_await m_screens.showCastSheet(this);
+}
+
+CastRequest PlayerController::castRequest() const
+{
+    int startSec = 0;
+    if (_castingHere())
+        startSec = m_cast->position();
+    else if (m_player)
+        startSec = int(duration_cast<seconds>(m_player->position()).count());
+    return {m_info->episodes(), m_index, m_bvid, m_info->title(), m_info->pic(), startSec};
+}
+
+void PlayerController::prepareCastSheet(CastSheetController *sheet)
+{
+    if (!sheet || !m_info)
+        return;
+    // The cast may start after this page has gone.
+    sheet->setRequest(castRequest(), [self = QPointer<PlayerController>(this)] {
+        if (self && self->m_player)
+            self->m_player->pause();
+    });
 }
 
 void PlayerController::togglePause()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cast/CastLink.h"
+#include "cast/CastRequest.h"
 #include "playback/PlayerEngine.h"
 #include "service/ViewInfo.h"
 
@@ -16,6 +17,7 @@
 #include <optional>
 
 class BiliClient;
+class CastSheetController;
 class ScreenTime;
 class Screens;
 class WatchHistory;
@@ -51,7 +53,7 @@ class PlayerController : public QObject, public QQmlParserStatus
 public:
     using EngineFactory = std::function<std::unique_ptr<PlayerEngine>()>;
 
-    // A page's own libmpv engine over the application's services.
+    // A page's own libmpv engine over the application's services and cast session.
     explicit PlayerController(QObject *parent = nullptr);
     // The engine is made when the page starts; a failure to make it is the
     // page's playback error. screenTime may be null where no screen-time
@@ -97,6 +99,10 @@ public:
     // Mutes, or brings back the volume from before the mute.
     Q_INVOKABLE void toggleMute();
     Q_INVOKABLE static QString rateLabel(double rate) { return _rateLabel(rate); }
+    // The device picker, for this video from where it stands now.
+    Q_INVOKABLE void showCast() { _showCast(); }
+    // The picker asks what to cast as it opens.
+    Q_INVOKABLE void prepareCastSheet(CastSheetController *sheet);
 
     // Below it a position is never recorded.
     static constexpr std::chrono::seconds recordFloor{3};
@@ -128,7 +134,9 @@ private:
     void _pickRate();
     static QString _rateLabel(double rate);
     QCoro::Task<> _setup();
-    QCoro::Task<> _play(int index, std::chrono::milliseconds start);
+    void _showCast();
+    // `paused` opens a local episode without playing it.
+    QCoro::Task<> _play(int index, std::chrono::milliseconds start, bool paused = false);
     void _record();
     QCoro::Task<> _autoNext();
     void _onCastChanged();
@@ -139,6 +147,9 @@ private:
     QCoro::Task<> _playOnTv(int index, std::chrono::milliseconds start);
     void _setCurrent(int index);
     void _fail(const QString &text);
+    // The one place that puts the device picker on screen.
+    QCoro::Task<> openCastSheet();
+    CastRequest castRequest() const;
 
     EngineFactory m_makeEngine;
     std::unique_ptr<PlayerEngine> m_player;

@@ -14,8 +14,8 @@
 class RecordingScreens : public Screens
 {
 public:
-    // "prompt <title>", "confirm <title>", "choose <title>", "lock page",
-    // "lock page hidden", "page <name>", "page closed".
+    // "prompt <title>", "confirm <title>", "choose <title>", "cast sheet",
+    // "lock page", "lock page hidden", "page <name>", "page closed".
     QStringList log;
     QList<TextPrompt> prompts;
     QList<Confirmation> questions;
@@ -73,6 +73,12 @@ public:
     }
     // The lock page while it is shown.
     QObject *lockPage() const { return m_lockPage; }
+
+    QCoro::Task<> showCastSheet(QObject *) override
+    {
+        log << "cast sheet";
+        co_await waitForAnswer();
+    }
 
     QCoro::Task<> showPage(Page page) override
     {

@@ -1,12 +1,19 @@
 #include "Await.h"
+#include "FakeClock.h"
 #include "NavigatorWindow.h"
 #include "ServiceFixture.h"
 #include "ui/Guide.h"
+#include "SimTv.h"
+#include "SimVideos.h"
+#include "base/AppError.h"
+#include "cast/CastSession.h"
+#include "ui/PlayerController.h"
 #include "ui/HomeTabController.h"
 #include "ui/MainShellController.h"
 #include "ui/Session.h"
 #include "ui/SettingsController.h"
 
+#include <QAccessible>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -17,6 +24,55 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(QuilloPlugin)
+
+namespace {
+
+// Every item drawn below root, including those that views and repeaters made.
+QList<QQuickItem *> below(QQuickItem *root)
+{
+    QList<QQuickItem *> items;
+    for (QQuickItem *child : root->childItems()) {
+        items.append(child);
+        items.append(below(child));
+    }
+    return items;
+}
+
+// The shown item that screen readers know by this name.
+QQuickItem *shown(QQuickItem *root, const QString &name)
+{
+    for (QQuickItem *item : below(root)) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
+        if (item->isVisible() && accessible && accessible->text(QAccessible::Name) == name)
+            return item;
+    }
+    return nullptr;
+}
+
+bool press(QQuickItem *root, const QString &name)
+{
+    QQuickItem *item = shown(root, name);
+    if (!item)
+        return false;
+    QAccessible::queryAccessibleInterface(item)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+    return true;
+}
+
+QCoro::Task<> startCast(std::shared_ptr<Renderer> tv, QString &outcome)
+{
+    const QString bvid = SimVideos::multiPart;
+    const QList<Episode> parts{Episode(bvid, 20001, QStringLiteral("第1集"), QString()),
+                               Episode(bvid, 20002, QStringLiteral("第2集"), QString())};
+    try {
+        co_await CastSession::i().start(std::move(tv), parts, 1, QString(), bvid, 0, QStringLiteral("汪汪队立大功"));
+        outcome = QStringLiteral("started");
+    } catch (const AppError &error) {
+        outcome = error.text();
+    }
+}
+
+} // namespace
 
 class TestMainShell : public QObject
 {
@@ -119,6 +175,60 @@ private slots:
         QTRY_COMPARE(Navigator::i().depth(), 1);
         QTest::qWait(300); // anything sent would reach the service by now
         QCOMPARE(m_service.sim.requests().size(), 0);
+    }
+
+    // The casting bar floats above the tab bar while a TV plays and takes no
+    // room otherwise; its button pauses and resumes the TV, and a tap
+    // elsewhere opens the cast video's player page, which shows the remote.
+    void castingBarFollowsTheCast()
+    {
+        FakeClock clock{FakeClock::Mode::Manual}; // the session's readings wait for it
+        SimVideos videos{m_service.sim}; // the stream addresses for the TV
+        SimTv tv(QStringLiteral("客厅电视"));
+        const auto cast = [&tv] {
+            QString outcome;
+            startCast(Renderer::create(*DeviceDescription::parse(tv.descriptionDocument(), tv.descriptionUrl())),
+                      outcome);
+            return QTest::qWaitFor([&] { return !outcome.isEmpty(); }) && outcome == QStringLiteral("started");
+        };
+        {
+            NavigatorWindow window;
+            Navigator::i().attach(window.stack);
+            QQmlComponent component(qmlEngine(window.stack), QUrl("qrc:/Quillo/MainShell.qml"));
+            std::unique_ptr<QObject> root(component.create());
+            QVERIFY2(root, qPrintable(component.errorString()));
+            auto *bar = root->findChild<QQuickItem *>("castingBar");
+            QVERIFY(bar);
+            QVERIFY(!bar->isVisible());
+            QCOMPARE(bar->height(), 0.0);
+
+            QVERIFY(cast());
+            QVERIFY(bar->isVisible());
+            QVERIFY(bar->height() > 0);
+            QVERIFY(shown(bar, "投屏中"));
+            QVERIFY(shown(bar, "第2集"));
+
+            QVERIFY(press(bar, "暂停"));
+            QVERIFY(CastSession::i().paused()); // at once, before the TV answers
+            QVERIFY(shown(bar, "播放"));
+            QVERIFY(press(bar, "播放"));
+            QVERIFY(!CastSession::i().paused());
+            QTRY_COMPARE(tv.requestsFor("Play").size(), 2);
+
+            test::await(CastSession::i().stop());
+            QVERIFY(!bar->isVisible());
+            QCOMPARE(bar->height(), 0.0);
+
+            QVERIFY(cast());
+            QVERIFY(press(bar->parentItem(), "投屏中 第2集"));
+            QCOMPARE(Navigator::i().depth(), 2);
+            QQuickItem *page = window.topPage();
+            QCOMPARE(page->property("bvid").toString(), SimVideos::multiPart);
+            QVERIFY(page->findChild<PlayerController *>()->castingHere());
+            QVERIFY(shown(page, "投屏遥控"));
+        }
+        // Once the page has gone with the window: it would play here when the cast stops.
+        test::await(CastSession::i().stop());
     }
 };
 

@@ -67,7 +67,7 @@ private slots:
     {
         MediaFixture f;
         test::await(f.player.open(f.address("video-80-7.m4s"), serviceIdentity, std::nullopt,
-                                  f.address("audio-30280.m4s")),
+                                  f.address("audio-30280.m4s"), false),
                     30000);
 
         QTRY_VERIFY_WITH_TIMEOUT(f.player.completed(), 30000);
@@ -88,20 +88,37 @@ private slots:
     void aFileOpenedWhilePausedPlays()
     {
         MediaFixture f;
-        test::await(f.player.open(f.address("video.mp4"), serviceIdentity, std::nullopt, std::nullopt), 30000);
+        test::await(f.player.open(f.address("video.mp4"), serviceIdentity, std::nullopt, std::nullopt, false), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(f.player.playing(), 30000);
         f.player.pause();
         QTRY_VERIFY(!f.player.playing());
 
-        test::await(f.player.open(f.address("video.mp4"), serviceIdentity, std::nullopt, std::nullopt), 30000);
+        test::await(f.player.open(f.address("video.mp4"), serviceIdentity, std::nullopt, std::nullopt, false), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(f.player.position() > milliseconds(1000), 30000);
         QVERIFY(f.player.playing());
+    }
+
+    // A page brought back under the lock page opens its episode without
+    // playing it, over one that was playing.
+    void aPausedOpenStandsAtItsStart()
+    {
+        MediaFixture f;
+        test::await(f.player.open(f.address("video.mp4"), serviceIdentity, std::nullopt, std::nullopt, false), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.player.playing(), 30000);
+
+        test::await(f.player.open(f.address("video.mp4"), serviceIdentity, milliseconds(2000), std::nullopt, true),
+                    30000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.player.duration() > milliseconds(0) && f.player.position() >= milliseconds(1900),
+                                 30000);
+        QTest::qWait(500); // a playing engine would move on meanwhile
+        QVERIFY(!f.player.playing());
+        QVERIFY(f.player.position() < milliseconds(2100));
     }
 
     void startsAtTheOffset()
     {
         MediaFixture f;
-        test::await(f.player.open(f.address("video.mp4"), serviceIdentity, milliseconds(2000), std::nullopt), 30000);
+        test::await(f.player.open(f.address("video.mp4"), serviceIdentity, milliseconds(2000), std::nullopt, false), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(f.player.position() >= milliseconds(1900), 30000);
         QVERIFY(f.player.position() < milliseconds(SimMedia::clipSeconds * 1000 + 100));
     }
@@ -117,7 +134,7 @@ private slots:
         bool ended = false;
         auto open = [&]() -> QCoro::Task<> {
             const QString url = sim.baseUrl().resolved(QUrl("/media/20001/video.mp4")).toString();
-            co_await player->open(url, serviceIdentity, std::nullopt, std::nullopt);
+            co_await player->open(url, serviceIdentity, std::nullopt, std::nullopt, false);
             ended = true;
         };
         open();
@@ -147,7 +164,7 @@ private slots:
         std::optional<QString> outcome;
         auto open = [&]() -> QCoro::Task<> {
             try {
-                co_await player.open(url, {}, std::nullopt, std::nullopt);
+                co_await player.open(url, {}, std::nullopt, std::nullopt, false);
                 outcome = QString();
             } catch (const AppError &failure) {
                 outcome = failure.message();
@@ -168,7 +185,7 @@ private slots:
         QStringList outcomes;
         auto open = [&](QString url) -> QCoro::Task<> {
             try {
-                co_await player.open(url, {}, std::nullopt, std::nullopt);
+                co_await player.open(url, {}, std::nullopt, std::nullopt, false);
                 outcomes.append(url + ": ended");
             } catch (const AppError &failure) {
                 outcomes.append(url + ": " + failure.message().section(u'（', 0, 0));
@@ -195,7 +212,7 @@ private slots:
         QFETCH(PlayerEngine::Headers, headers);
         MediaFixture f;
         try {
-            test::await(f.player.open(f.address("video.mp4"), headers, std::nullopt, std::nullopt), 30000);
+            test::await(f.player.open(f.address("video.mp4"), headers, std::nullopt, std::nullopt, false), 30000);
             QFAIL("the open succeeded");
         } catch (const AppError &error) {
             QVERIFY2(error.message().contains("403"), qPrintable(error.message()));

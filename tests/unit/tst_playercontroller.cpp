@@ -5,12 +5,17 @@
 #include "SimVideos.h"
 #include "base/AppError.h"
 #include "history/WatchHistory.h"
+#include "parental/KidLock.h"
+#include "parental/ScreenTime.h"
 #include "playback/ScreenAwake.h"
+#include "settings/AppSettings.h"
+#include "settings/Preferences.h"
 #include "ui/PlayerController.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace std::chrono;
@@ -27,6 +32,7 @@ public:
         Headers headers;
         std::optional<milliseconds> start;
         std::optional<QString> audio;
+        bool paused = false;
     };
 
     QCoro::Task<> setOption(QString name, QString value) override
@@ -35,9 +41,9 @@ public:
         co_return;
     }
     QCoro::Task<> open(QString url, Headers headers, std::optional<milliseconds> start,
-                       std::optional<QString> audioUrl) override
+                       std::optional<QString> audioUrl, bool paused) override
     {
-        opens.append({url, headers, start, audioUrl});
+        opens.append({url, headers, start, audioUrl, paused});
         pos = start.value_or(milliseconds::zero());
         setCompleted(false);
         co_return;
@@ -151,11 +157,11 @@ struct PageFixture : ServiceFixture
     void store(const HistoryEntry &entry) { test::await(history->record(entry)); }
 
     // Opens the page and waits until its first episode is open (or failed).
-    void open(const QString &bvid)
+    void open(const QString &bvid, ScreenTime *screenTime = nullptr)
     {
         auto owned = std::make_unique<FakeEngine>();
         engine = owned.get();
-        page = std::make_unique<PlayerController>(std::move(owned), *client, *history, nullptr, screens, &cast);
+        page = std::make_unique<PlayerController>(std::move(owned), *client, *history, screenTime, screens, &cast);
         page->setBvid(bvid);
         page->start();
         QTRY_VERIFY(!engine->opens.isEmpty() || !page->error().isEmpty() || !cast.sent.isEmpty() ||
@@ -515,12 +521,52 @@ private slots:
         QTRY_COMPARE(f.engine->opens.size(), 1);
         QCOMPARE(f.openedCid(), QString::number(part3));
         QCOMPARE(f.engine->opens.first().start, start);
+        QVERIFY(!f.engine->opens.first().paused);
         QVERIFY(!f.page->castingHere());
 
         // A closed page no longer listens.
         f.page.reset();
         f.cast.show(SimVideos::multiPart, 0);
         f.cast.stop(30);
+    }
+
+    // The lock page ends the cast: the episode comes back at the TV's place
+    // but stays paused behind the lock, whichever rule locked.
+    void castEndedByALockComesBackPaused_data()
+    {
+        QTest::addColumn<int>("restAfterMin");
+        QTest::addColumn<int>("dailyLimitMin");
+
+        QTest::newRow("rest break") << 1 << 0;
+        QTest::newRow("daily limit") << 0 << 1;
+    }
+    void castEndedByALockComesBackPaused()
+    {
+        QFETCH(int, restAfterMin);
+        QFETCH(int, dailyLimitMin);
+        QTemporaryDir prefs;
+        Preferences::useFolder(prefs.path());
+        AppSettings settings;
+        settings.setRestAfterMin(restAfterMin);
+        settings.setDailyLimitMin(dailyLimitMin);
+        KidLock kidLock(nullptr);
+        ScreenTime screenTime(settings, kidLock);
+        PageFixture f;
+        screenTime.setCastPlaying(true);
+        screenTime.setCastStop([&f] { f.cast.stop(42); });
+        f.cast.show(SimVideos::multiPart, 1);
+        f.open(SimVideos::multiPart, &screenTime);
+        QVERIFY(f.page->_castingHere());
+
+        QDateTime now(QDate(2026, 3, 7), QTime(10, 0));
+        for (int second = 0; second < 60; ++second)
+            screenTime.tick(now.addSecs(second));
+        QVERIFY(screenTime.lockKind());
+
+        QTRY_COMPARE(f.engine->opens.size(), 1);
+        QCOMPARE(f.openedCid(), QString::number(part2));
+        QCOMPARE(f.engine->opens.first().start, std::optional(milliseconds(42000)));
+        QVERIFY(f.engine->opens.first().paused);
     }
 
     void castOfAnotherVideoLeavesThePageAlone()

@@ -3,14 +3,24 @@
 #include "NavigatorWindow.h"
 #include "ServiceFixture.h"
 #include "SimMedia.h"
+#include "SimLoopback.h"
+#include "SimTv.h"
 #include "SimVideos.h"
+#include "app/CastAccounting.h"
+#include "cast/CastNetwork.h"
+#include "cast/CastSession.h"
+#include "parental/ScreenTime.h"
 #include "platform/QuickWindowControl.h"
 #include "playback/ScreenAwake.h"
 #include "playback/VideoEngine.h"
+#include "settings/AppSettings.h"
+#include "settings/Preferences.h"
 #include "ui/AppWindow.h"
+#include "ui/CastSheetController.h"
 #include "ui/PlayerController.h"
 
 #include <QAccessible>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <functional>
@@ -18,13 +28,26 @@
 
 Q_IMPORT_QML_PLUGIN(QuilloPlugin)
 
+using namespace std::chrono_literals;
+
 namespace {
+
+// Every item drawn below root, including those that views and repeaters made.
+QList<QQuickItem *> below(QQuickItem *root)
+{
+    QList<QQuickItem *> items;
+    for (QQuickItem *child : root->childItems()) {
+        items.append(child);
+        items.append(below(child));
+    }
+    return items;
+}
 
 // The items that screen readers know by this name.
 QList<QQuickItem *> allNamed(QQuickItem *root, const QString &name)
 {
     QList<QQuickItem *> found;
-    for (QQuickItem *item : root->findChildren<QQuickItem *>()) {
+    for (QQuickItem *item : below(root)) {
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
         if (accessible && accessible->text(QAccessible::Name) == name)
             found.append(item);
@@ -58,6 +81,11 @@ QQuickItem *shown(QQuickItem *root, const QString &name)
 
 // Closes the page as its back button does and lets its engine wind down,
 // so that nothing of it is left pending when the test ends.
+bool press(QQuickItem *root, const QString &name)
+{
+    return step(root, name, QAccessibleActionInterface::pressAction());
+}
+
 bool closePage(NavigatorWindow &window, QQuickItem *page)
 {
     QPointer<QQuickItem> open(page);
@@ -68,6 +96,17 @@ bool closePage(NavigatorWindow &window, QQuickItem *page)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return true;
 }
+
+// The multi-part video's episodes as longer clips while it lives, so that a
+// TV's place lies inside the local episode; the short clips come back after.
+struct LongClips
+{
+    explicit LongClips(SimService &sim) : m_sim(sim) { SimMedia longer(m_sim, cids, SimMedia::demoClipSeconds); }
+    ~LongClips() { SimMedia shorter(m_sim, cids); }
+
+    const QList<qint64> cids{20001, 20002, 20003};
+    SimService &m_sim;
+};
 
 } // namespace
 
@@ -88,6 +127,19 @@ private slots:
     {
         VideoEngine::initialise();
         BiliClient::useEndpoints(ServiceEndpoints::at(m_service.sim.baseUrl()));
+        // The picker searches on loopback only; screen time hears of the casts as in the application.
+        CastNetwork::useSearchInterface(loopbackInterface());
+        CastAccounting::connect(CastSession::i(), ScreenTime::i());
+    }
+
+    // Lets the TV play on for `seconds`, one second at a time, with the
+    // session reading it as it does.
+    void pass(int seconds)
+    {
+        for (int second = 0; second < seconds; ++second) {
+            m_clock.advance(1s);
+            QTest::qWait(30);
+        }
     }
 
     void cleanupTestCase() { keepGlDriverLoaded(); }
@@ -300,6 +352,113 @@ private slots:
         QTRY_VERIFY(shown(page, "1.5x"));
         QCOMPARE(player->rate(), 1.5);
         QVERIFY(closePage(window, page));
+    }
+
+    // The cast button opens the picker; picking the TV found hands the video
+    // over: the local engine pauses and the remote takes the page. When the
+    // cast stops, the player view comes back and plays on from the TV's place.
+    void castButtonHandsTheVideoToTheTvAndBack()
+    {
+        LongClips clips(m_service.sim);
+        SimTv tv(QStringLiteral("客厅电视"));
+        tv.setMediaSeconds(600);
+        tv.startSsdp();
+        NavigatorWindow window;
+        window.window()->show();
+        Navigator::i().attach(window.stack); // the page asks the application's navigator for its picker
+        QQuickItem *page = window.navigator.push("PlayerPage", {{"bvid", SimVideos::multiPart}});
+        auto *player = page->findChild<PlayerController *>();
+        QTRY_VERIFY_WITH_TIMEOUT(player->playing(), 20000);
+
+        QVERIFY(press(page, "投屏"));
+        auto *sheet = qobject_cast<QQuickItem *>(window.dialog());
+        QVERIFY(sheet);
+        QCOMPARE(sheet->property("title").toString(), QStringLiteral("选择投屏设备"));
+        pass(2); // the TV answers a search within its MX
+        auto *picker = sheet->findChild<CastSheetController *>();
+        QVERIFY(picker);
+        QTRY_VERIFY2(shown(sheet, "客厅电视"), qPrintable(picker->deviceLabels().join(',') + '|' + picker->message()));
+        QVERIFY(shown(sheet, "关闭"));
+        QVERIFY(press(sheet, "客厅电视"));
+        QTRY_VERIFY2_WITH_TIMEOUT(tv.requestsFor("Play").size() == 1, qPrintable(picker->message()), 20000);
+        QVERIFY(CastSession::i().connected());
+        QCOMPARE(CastSession::i().bvid(), SimVideos::multiPart);
+        pass(10); // the TV plays on (and is brought to the page's place, if it had one)
+        QTRY_VERIFY(window.openDialogs().isEmpty());
+        QTRY_VERIFY(!player->playing()); // paused once the TV took over
+        QVERIFY(player->castingHere());
+        QTRY_VERIFY(shown(page, "投屏遥控"));
+        QVERIFY(!shown(page, "视频画面"));
+        QVERIFY(shown(page, "客厅电视"));
+        QVERIFY(shown(page, "换设备"));
+        QTRY_VERIFY(CastSession::i().position() >= 8);
+
+        QVERIFY(press(page, "停止投屏"));
+        const int stoppedAt = CastSession::i().lastStopPosition();
+        QVERIFY(stoppedAt >= 8);
+        QTRY_VERIFY(shown(page, "视频画面"));
+        QVERIFY(!shown(page, "投屏遥控"));
+        QTRY_VERIFY_WITH_TIMEOUT(player->playing(), 20000);
+        QVERIFY(player->positionSec() >= stoppedAt - 0.5);
+        QVERIFY(closePage(window, page));
+    }
+
+    // The lock page ends the cast: the page shows its player view again with
+    // the episode loaded at the TV's place, and nothing plays behind the lock.
+    void aLockDuringTheCastLeavesTheEpisodePaused()
+    {
+        QTemporaryDir prefs;
+        Preferences::useFolder(prefs.path());
+        AppSettings::i().setRestAfterMin(1);
+        AppSettings::i().setRestMin(1);
+        LongClips clips(m_service.sim);
+        SimTv tv(QStringLiteral("客厅电视"));
+        tv.setMediaSeconds(600);
+        NavigatorWindow window;
+        window.window()->show();
+        QQuickItem *page = window.navigator.push("PlayerPage", {{"bvid", SimVideos::multiPart}});
+        auto *player = page->findChild<PlayerController *>();
+        QTRY_VERIFY_WITH_TIMEOUT(player->playing(), 20000);
+        player->togglePause(); // the TV takes over from a paused page, as after the picker
+        QTRY_VERIFY(!player->playing());
+        auto renderer = Renderer::create(*DeviceDescription::parse(tv.descriptionDocument(), tv.descriptionUrl()));
+        bool started = false;
+        [](bool &done, std::shared_ptr<Renderer> to, QString bvid) -> QCoro::Task<> {
+            const QList<Episode> parts{Episode(bvid, 20001, QStringLiteral("第1集"), QString()),
+                                       Episode(bvid, 20002, QStringLiteral("第2集"), QString()),
+                                       Episode(bvid, 20003, QStringLiteral("第3集"), QString())};
+            co_await CastSession::i().start(to, parts, 1, QString(), bvid, 0, QStringLiteral("汪汪队立大功"));
+            done = true;
+        }(started, renderer, SimVideos::multiPart);
+        QTRY_VERIFY(started);
+        QCOMPARE(tv.requestsFor("Play").size(), 1);
+        QTRY_VERIFY(player->castingHere());
+        QCOMPARE(player->current(), 1);
+        pass(10);
+        QTRY_VERIFY(CastSession::i().playing() && CastSession::i().position() >= 8);
+
+        ScreenTime &screenTime = ScreenTime::i();
+        QDateTime now(QDate(2026, 3, 7), QTime(10, 0));
+        for (int second = 0; second < 60 && !screenTime.lockKind(); ++second)
+            screenTime.tick(now.addSecs(second));
+        QVERIFY(screenTime.lockKind());
+        QVERIFY(!CastSession::i().connected());
+        const int stoppedAt = CastSession::i().lastStopPosition();
+
+        QTRY_VERIFY(shown(page, "视频画面"));
+        QTRY_VERIFY_WITH_TIMEOUT(player->durationSec() > 0 && player->positionSec() >= stoppedAt - 0.5, 20000);
+        QCOMPARE(player->current(), 1);
+        QTest::qWait(500); // a playing engine would move on meanwhile
+        QVERIFY(!player->playing());
+        QVERIFY(player->positionSec() < stoppedAt + 0.5);
+
+        // The break ends by itself; nothing resumes.
+        for (int second = 60; second < 130 && screenTime.lockKind(); ++second)
+            screenTime.tick(now.addSecs(second));
+        QVERIFY(!screenTime.lockKind());
+        QVERIFY(!player->playing());
+        QVERIFY(closePage(window, page));
+        Preferences::useFolder({});
     }
 };
 

@@ -1,6 +1,8 @@
 #include "Await.h"
+#include "CastFixture.h"
 #include "FakeClock.h"
 #include "NavigatorWindow.h"
+#include "app/CastAccounting.h"
 #include "RecordingScreens.h"
 #include "RecordingWindowControl.h"
 #include "parental/KidLock.h"
@@ -456,6 +458,48 @@ private slots:
         QCOMPARE(lock.countdown(), QString());
         f.pause(3600);
         QVERIFY(f.lockPage()); // stays until the parent comes
+    }
+
+    // A TV that plays counts as watching, with no player page at all; a
+    // lock ends the cast and the TV is told to stop.
+    void aPlayingCastCountsAndALockStopsIt()
+    {
+        QTemporaryDir prefs;
+        Preferences::useFolder(prefs.path());
+        CastFixture cast;
+        AppSettings settings;
+        settings.setRestAfterMin(1);
+        settings.setRestMin(10);
+        KidLock kidLock(nullptr);
+        ScreenTime screenTime(settings, kidLock);
+        CastAccounting::connect(cast.session, screenTime);
+        QDateTime now = morning;
+        const auto watch = [&](int seconds) {
+            for (int second = 0; second < seconds && !screenTime.lockKind(); ++second) {
+                screenTime.tick(now);
+                now = now.addSecs(1);
+            }
+        };
+
+        const auto started = cast.start(0, 0);
+        QTRY_VERIFY(started->done);
+        QVERIFY2(started->error.isEmpty(), qPrintable(started->error));
+        watch(5); // the TV has not told its duration yet
+        QCOMPARE(screenTime.todaySec(), 0);
+        cast.pass(4);
+        QVERIFY(cast.session.playing());
+        watch(20);
+        QCOMPARE(screenTime.todaySec(), 20);
+        test::await(cast.session.pause());
+        watch(20);
+        QCOMPARE(screenTime.todaySec(), 20);
+
+        test::await(cast.session.resume());
+        watch(60);
+        QCOMPARE(screenTime.lockKind(), std::optional(LockKind::Rest));
+        QCOMPARE(screenTime.todaySec(), 60);
+        QVERIFY(!cast.session.connected());
+        QTRY_COMPARE(CastFixture::actions(cast.tvA).last(), QStringLiteral("Stop"));
     }
 };
 

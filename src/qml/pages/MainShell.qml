@@ -57,6 +57,12 @@ Item {
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 20
         width: Math.min(parent.width - 32, 520)
+        spacing: 10
+
+        CastingBar {
+            objectName: "castingBar"
+            backdrop: content
+        }
 
         Item {
             width: parent.width

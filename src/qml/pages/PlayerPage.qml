@@ -4,7 +4,8 @@ import QtQuick.Controls
 import Quillo
 
 // The player screen of one video: the picture with its control overlay and,
-// for a video with several episodes, the episode panel. Pushed with
+// for a video with several episodes, the episode panel; while the video
+// plays on a TV, the remote control in their place. Pushed with
 // Navigator.push("PlayerPage", {"bvid": bvid}); closing the page releases
 // its engine.
 Rectangle {
@@ -64,8 +65,19 @@ Rectangle {
     }
     Component.onDestruction: if (page.tookWindow) page.giveWindowBack()
 
+    Connections {
+        target: controller
+        // The remote takes the whole page: the page's own full screen ends.
+        function onCastChanged() {
+            if (controller.castingHere)
+                page.setVideoOnly(false)
+        }
+    }
+
     Keys.onPressed: event => {
-        if (event.key === Qt.Key_Space) {
+        if (controller.castingHere) {
+            return
+        } else if (event.key === Qt.Key_Space) {
             controller.togglePause()
         } else if (event.key === Qt.Key_Left) {
             controller.seekTo(controller.positionSec - page.seekStep)
@@ -85,10 +97,18 @@ Rectangle {
         event.accepted = true
     }
 
+    CastPage {
+        objectName: "castPage"
+        anchors.fill: parent
+        visible: controller.castingHere
+        onBack: Navigator.remove(page)
+        onChangeDevice: controller.showCast()
+    }
+
     NavigationBar {
         id: bar
         width: parent.width
-        visible: !page.videoOnly
+        visible: !page.videoOnly && !controller.castingHere
         height: visible ? implicitHeight : 0
         title: controller.title
         backText: "返回"
@@ -102,6 +122,7 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
+        visible: !controller.castingHere
 
         readonly property bool wide: width > height
         readonly property bool manyEpisodes: controller.episodes.length > 1
@@ -251,6 +272,13 @@ Rectangle {
                         focusPolicy: Qt.NoFocus
                     }
                     OverlayIconButton {
+                        objectName: "castButton"
+                        iconName: controller.castConnected ? "cast-connected" : "cast"
+                        tint: controller.castConnected ? Theme.accent : "white"
+                        label: controller.castConnected ? "正在投屏" : "投屏"
+                        onTapped: controller.showCast()
+                    }
+                    OverlayIconButton {
                         iconName: page.videoOnly ? "fullscreen-exit" : "fullscreen"
                         label: page.videoOnly ? "退出全屏" : "全屏"
                         onTapped: page.setVideoOnly(!page.videoOnly)
@@ -367,6 +395,7 @@ Rectangle {
         id: iconButton
         property string iconName
         property string label
+        property color tint: "white"
         signal tapped
 
         anchors.verticalCenter: parent.verticalCenter
@@ -385,7 +414,7 @@ Rectangle {
         Icon {
             anchors.centerIn: parent
             name: iconButton.iconName
-            color: "white"
+            color: iconButton.tint
             size: 26
         }
         MouseArea {

@@ -1,0 +1,157 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Quillo
+
+// The device picker: an action sheet that searches the network while it is
+// open, lists the TVs found, and starts or moves the cast to the one picked.
+// Opened by the player page, which tells the picker what to cast.
+ModalLayer {
+    id: sheet
+
+    property DialogReply reply
+    property PlayerController player
+    readonly property alias title: picker.title
+
+    function cancel(): void {
+        reply.dismiss()
+    }
+
+    onEscapePressed: cancel()
+    onOutsidePressed: cancel()
+
+    CastSheetController {
+        id: picker
+        Component.onCompleted: if (sheet.player) sheet.player.prepareCastSheet(picker)
+        onCloseRequested: sheet.cancel()
+    }
+
+    Item {
+        x: (parent.width - width) / 2
+        y: parent.height - (height + 10) * sheet.shown
+        width: Math.min(parent.width - 20, 420)
+        height: panel.height
+
+        // Takes every press on the sheet, so none counts as a tap beside it.
+        MouseArea {
+            anchors.fill: parent
+        }
+
+        Column {
+            id: panel
+            width: parent.width
+            spacing: 8
+            Accessible.role: Accessible.Dialog
+            Accessible.name: picker.title
+
+            Rectangle {
+                width: parent.width
+                height: choices.height
+                radius: 14
+                color: "#F7F7F9"
+                clip: true
+
+                Column {
+                    id: choices
+                    width: parent.width
+
+                    Row {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        topPadding: 14
+                        bottomPadding: picker.message === "" ? 14 : 4
+                        spacing: 8
+
+                        Text {
+                            width: Math.min(implicitWidth, choices.width - 48)
+                            text: picker.title
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 13
+                            font.bold: true
+                            color: Theme.secondaryLabel
+                            elide: Text.ElideRight
+                            Accessible.role: Accessible.Heading
+                            Accessible.name: text
+                        }
+                        BusyIndicator {
+                            width: 18
+                            height: 18
+                            padding: 0 // the style's own padding would leave no room for the spinner
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: picker.searching
+                            running: visible
+                            Accessible.role: Accessible.Animation
+                            Accessible.name: "正在搜索"
+                        }
+                    }
+                    Text {
+                        width: parent.width
+                        leftPadding: 16
+                        rightPadding: 16
+                        bottomPadding: 14
+                        visible: picker.message !== ""
+                        text: picker.message
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 13
+                        color: Theme.secondaryLabel
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                    Repeater {
+                        model: picker.deviceLabels
+                        Column {
+                            required property string modelData
+                            required property int index
+                            width: choices.width
+
+                            Rectangle {
+                                width: parent.width
+                                height: 0.5
+                                color: Theme.separator
+                            }
+                            AlertButton {
+                                width: parent.width
+                                height: 56
+                                text: parent.modelData
+                                // A tap while connecting does nothing.
+                                onClicked: picker.pick(parent.index)
+                            }
+                        }
+                    }
+                    Column {
+                        width: parent.width
+                        visible: picker.canStop
+
+                        Rectangle {
+                            width: parent.width
+                            height: 0.5
+                            color: Theme.separator
+                        }
+                        AlertButton {
+                            width: parent.width
+                            height: 56
+                            text: "停止投屏"
+                            textColor: Theme.destructive
+                            onClicked: picker.stopCasting()
+                        }
+                    }
+                }
+            }
+
+            Rectangle {
+                width: parent.width
+                height: 56
+                radius: 14
+                color: "white"
+                AlertButton {
+                    anchors.fill: parent
+                    radius: parent.radius
+                    text: "关闭"
+                    emphasized: true
+                    onClicked: sheet.cancel()
+                }
+            }
+        }
+    }
+}
