@@ -243,7 +243,9 @@ QCoro::Task<std::optional<int>> Navigator::choose(ActionChoice sheet)
 
 QCoro::Task<> Navigator::showCastSheet(QObject *player)
 {
-    co_await openDialog(QStringLiteral("CastSheet"), {{QStringLiteral("player"), QVariant::fromValue(player)}});
+    QVariantMap properties;
+    properties.insert(QStringLiteral("player"), QVariant::fromValue(player));
+    co_await openDialog(QStringLiteral("CastSheet"), properties);
 }
 
 QCoro::Task<> Navigator::showPage(Page page)
