@@ -1,3 +1,4 @@
+#include "Await.h"
 #include "FakeClock.h"
 #include "KeepGlDriverLoaded.h"
 #include "NavigatorWindow.h"
@@ -9,6 +10,7 @@
 #include "app/CastAccounting.h"
 #include "cast/CastNetwork.h"
 #include "cast/CastSession.h"
+#include "history/WatchHistory.h"
 #include "parental/ScreenTime.h"
 #include "platform/QuickWindowControl.h"
 #include "playback/ScreenAwake.h"
@@ -357,14 +359,30 @@ private slots:
     // The cast button opens the picker; picking the TV found hands the video
     // over: the local engine pauses and the remote takes the page. When the
     // cast stops, the player view comes back and plays on from the TV's place.
+    // With the kid lock on, the picker and the remote work the same, and the
+    // window stays full screen through the whole cast.
+    void castButtonHandsTheVideoToTheTvAndBack_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("unlocked") << false;
+        QTest::newRow("kid lock on") << true;
+    }
+
     void castButtonHandsTheVideoToTheTvAndBack()
     {
+        QFETCH(bool, locked);
+        test::await(WatchHistory::i().clear()); // each row casts from the start, within the local clip
         LongClips clips(m_service.sim);
         SimTv tv(QStringLiteral("客厅电视"));
         tv.setMediaSeconds(600);
         tv.startSsdp();
         NavigatorWindow window;
-        window.window()->show();
+        QuickWindowControl control(window.window());
+        AppWindow::setControl(&control);
+        control.showAndFocus();
+        if (locked)
+            control.holdFullScreen(true);
+        const Qt::WindowStates before = window.window()->windowStates();
         Navigator::i().attach(window.stack); // the page asks the application's navigator for its picker
         QQuickItem *page = window.navigator.push("PlayerPage", {{"bvid", SimVideos::multiPart}});
         auto *player = page->findChild<PlayerController *>();
@@ -399,8 +417,12 @@ private slots:
         QTRY_VERIFY(shown(page, "视频画面"));
         QVERIFY(!shown(page, "投屏遥控"));
         QTRY_VERIFY_WITH_TIMEOUT(player->playing(), 20000);
-        QVERIFY(player->positionSec() >= stoppedAt - 0.5);
+        QVERIFY2(player->positionSec() >= stoppedAt - 0.5,
+                 qPrintable(QStringLiteral("%1 < %2").arg(player->positionSec()).arg(stoppedAt)));
         QVERIFY(closePage(window, page));
+        QCOMPARE(window.window()->windowStates(), before);
+        QCOMPARE(control.isFullScreenHeld(), locked);
+        AppWindow::setControl(nullptr);
     }
 
     // The lock page ends the cast: the page shows its player view again with
