@@ -1,6 +1,7 @@
 #include "Await.h"
 #include "FakeClock.h"
 #include "NavigatorWindow.h"
+#include "ScreenReader.h"
 #include "ServiceFixture.h"
 #include "ui/Guide.h"
 #include "SimTv.h"
@@ -27,37 +28,7 @@ Q_IMPORT_QML_PLUGIN(QuilloPlugin)
 
 namespace {
 
-// Every item drawn below root, including those that views and repeaters made.
-QList<QQuickItem *> below(QQuickItem *root)
-{
-    QList<QQuickItem *> items;
-    for (QQuickItem *child : root->childItems()) {
-        items.append(child);
-        items.append(below(child));
-    }
-    return items;
-}
-
-// The shown item that screen readers know by this name.
-QQuickItem *shown(QQuickItem *root, const QString &name)
-{
-    for (QQuickItem *item : below(root)) {
-        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
-        if (item->isVisible() && accessible && accessible->text(QAccessible::Name) == name)
-            return item;
-    }
-    return nullptr;
-}
-
-bool press(QQuickItem *root, const QString &name)
-{
-    QQuickItem *item = shown(root, name);
-    if (!item)
-        return false;
-    QAccessible::queryAccessibleInterface(item)->actionInterface()->doAction(
-        QAccessibleActionInterface::pressAction());
-    return true;
-}
+using namespace screenreader;
 
 QCoro::Task<> startCast(std::shared_ptr<Renderer> tv, QString &outcome)
 {

@@ -5,6 +5,7 @@
 #include "ServiceFixture.h"
 #include "SimMedia.h"
 #include "SimLoopback.h"
+#include "ScreenReader.h"
 #include "SimTv.h"
 #include "SimVideos.h"
 #include "app/CastAccounting.h"
@@ -34,60 +35,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Every item drawn below root, including those that views and repeaters made.
-QList<QQuickItem *> below(QQuickItem *root)
-{
-    QList<QQuickItem *> items;
-    for (QQuickItem *child : root->childItems()) {
-        items.append(child);
-        items.append(below(child));
-    }
-    return items;
-}
-
-// The items that screen readers know by this name.
-QList<QQuickItem *> allNamed(QQuickItem *root, const QString &name)
-{
-    QList<QQuickItem *> found;
-    for (QQuickItem *item : below(root)) {
-        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
-        if (accessible && accessible->text(QAccessible::Name) == name)
-            found.append(item);
-    }
-    return found;
-}
-
-QList<QQuickItem *> allShown(QQuickItem *root, const QString &name)
-{
-    QList<QQuickItem *> found = allNamed(root, name);
-    found.removeIf([](QQuickItem *item) { return !item->isVisible(); });
-    return found;
-}
-
-// Does what a screen reader's action (step, press) on the named control does.
-bool step(QQuickItem *root, const QString &name, const QString &action)
-{
-    QQuickItem *item = allNamed(root, name).value(0);
-    QAccessibleActionInterface *actions =
-        item ? QAccessible::queryAccessibleInterface(item)->actionInterface() : nullptr;
-    if (!actions || !actions->actionNames().contains(action))
-        return false;
-    actions->doAction(action);
-    return true;
-}
-
-QQuickItem *shown(QQuickItem *root, const QString &name)
-{
-    return allShown(root, name).value(0);
-}
+using namespace screenreader;
 
 // Closes the page as its back button does and lets its engine wind down,
 // so that nothing of it is left pending when the test ends.
-bool press(QQuickItem *root, const QString &name)
-{
-    return step(root, name, QAccessibleActionInterface::pressAction());
-}
-
 bool closePage(NavigatorWindow &window, QQuickItem *page)
 {
     QPointer<QQuickItem> open(page);
