@@ -13,7 +13,6 @@
 #include <QJsonValue>
 #include <QNetworkAccessManager>
 #include <QObject>
-#include <memory>
 #include <optional>
 
 class QNetworkReply;
@@ -76,9 +75,8 @@ public:
 private:
     friend class TestBiliClient;
     friend class TestWbiSigner;
-    friend class TestMainShell;
     // Tests start from a signed-in session without a QR login.
-    friend std::unique_ptr<BiliClient> signedInClient(ServiceFixture &fixture);
+    friend void signIn(BiliClient &client, ServiceFixture &fixture);
 
     // The envelope: yields the answer's "data" or throws.
     QCoro::Task<QJsonValue> _get(QUrl address, QueryParams params = {}, bool sign = false);

@@ -3,14 +3,15 @@
 #include "NavigatorWindow.h"
 #include "ScreenReader.h"
 #include "ServiceFixture.h"
-#include "ui/Guide.h"
+#include "SignedInClient.h"
 #include "SimTv.h"
 #include "SimVideos.h"
 #include "base/AppError.h"
 #include "cast/CastSession.h"
-#include "ui/PlayerController.h"
+#include "ui/Guide.h"
 #include "ui/HomeTabController.h"
 #include "ui/MainShellController.h"
+#include "ui/PlayerController.h"
 #include "ui/Session.h"
 #include "ui/SettingsController.h"
 
@@ -122,9 +123,7 @@ private slots:
     // take that for an ordinary return and ask the service with the ended session.
     void noRequestAfterLogout()
     {
-        BiliClient &client = BiliClient::i();
-        client._absorbSetCookies({{"Set-Cookie", "SESSDATA=" + m_service.sim.sessionToken().toLatin1()}});
-        QVERIFY(test::await(client.checkLogin()));
+        signIn(BiliClient::i(), m_service);
         NavigatorWindow window;
         Navigator::i().attach(window.stack);
 
