@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 // A text field in a modal dialog.
 struct TextPrompt
@@ -35,6 +36,17 @@ struct ActionChoice
     QStringList actions;
     // The highlighted row; -1 for none.
     int defaultIndex = -1;
+
+    // A choice among options where the one in force (if any) carries " ✓"
+    // and is the highlighted row.
+    static ActionChoice markingCurrent(QString title, QStringList options, int current)
+    {
+        if (current >= 0 && current < options.size())
+            options[current] += QStringLiteral(" ✓");
+        else
+            current = -1;
+        return {std::move(title), std::move(options), current};
+    }
 };
 
 // The pages that logic below the screens opens by itself.

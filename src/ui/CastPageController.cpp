@@ -1,5 +1,6 @@
 #include "CastPageController.h"
 
+#include "Navigator.h"
 #include "base/Clock.h"
 #include "base/TimeText.h"
 #include "cast/CastSession.h"
@@ -23,9 +24,13 @@ QCoro::Task<> clearAfter(QPointer<CastPageController> page, std::function<void()
 
 } // namespace
 
-CastPageController::CastPageController(QObject *parent) : CastPageController(CastSession::i(), parent) {}
+CastPageController::CastPageController(QObject *parent)
+    : CastPageController(CastSession::i(), Navigator::i(), parent)
+{
+}
 
-CastPageController::CastPageController(CastSession &session, QObject *parent) : QObject(parent), m_session(session)
+CastPageController::CastPageController(CastSession &session, Screens &screens, QObject *parent)
+    : QObject(parent), m_session(session), m_screens(screens)
 {
     connect(&m_session, &CastSession::changed, this, &CastPageController::changed);
 }
@@ -145,4 +150,20 @@ void CastPageController::_showNote(const QString &text)
         m_note.clear();
         emit changed();
     });
+}
+
+QCoro::Task<> CastPageController::_pickQuality()
+{
+    QStringList labels;
+    int current = -1;
+    for (const auto &[number, label] : CastSession::qualities()) {
+        if (number == m_session.quality())
+            current = int(labels.size());
+        labels.append(label);
+    }
+    CastSession &session = m_session; // outlives this page
+    const std::optional<int> chosen =
+        co_await m_screens.choose(ActionChoice::markingCurrent(QStringLiteral("清晰度"), labels, current));
+    if (chosen && *chosen >= 0 && *chosen < CastSession::qualities().size())
+        session.setQuality(CastSession::qualities().at(*chosen).first);
 }

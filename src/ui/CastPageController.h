@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 class CastSession;
+class Screens;
 
 // The remote page's own state: a drag of the progress bar, which seeks once
 // when it ends, and a short note confirming a volume step. Everything else
@@ -31,7 +33,8 @@ public:
     static constexpr int skipSeconds = 10;
 
     explicit CastPageController(QObject *parent = nullptr);
-    explicit CastPageController(CastSession &session, QObject *parent = nullptr);
+    // The quality sheet goes on `screens`.
+    CastPageController(CastSession &session, Screens &screens, QObject *parent = nullptr);
 
     bool canSeek() const;
     bool canPickEpisode() const;
@@ -53,6 +56,8 @@ public:
     Q_INVOKABLE void volumeUp();
     Q_INVOKABLE void previous();
     Q_INVOKABLE void next();
+    // The quality sheet; the choice goes to the TV.
+    Q_INVOKABLE void pickQuality() { _pickQuality(); }
 
 signals:
     void changed();
@@ -62,8 +67,10 @@ private:
 
     double secondsAt(double x, double width) const;
     void _showNote(const QString &text);
+    QCoro::Task<> _pickQuality();
 
     CastSession &m_session;
+    Screens &m_screens;
     bool m_dragging = false;
     double m_dragValue = 0;
     QString m_note;

@@ -1,8 +1,7 @@
 #include "CastState.h"
 
+#include "base/QmlShared.h"
 #include "cast/CastSession.h"
-
-#include <QQmlEngine>
 
 CastState::CastState(CastSession &session, QObject *parent) : QObject(parent), m_session(session)
 {
@@ -12,8 +11,7 @@ CastState::CastState(CastSession &session, QObject *parent) : QObject(parent), m
 CastState *CastState::create(QQmlEngine *, QJSEngine *)
 {
     static CastState state(CastSession::i());
-    QQmlEngine::setObjectOwnership(&state, QQmlEngine::CppOwnership);
-    return &state;
+    return shareWithQml(state);
 }
 
 bool CastState::connected() const
@@ -64,24 +62,9 @@ int CastState::index() const
     return m_session.index();
 }
 
-int CastState::position() const
-{
-    return m_session.position();
-}
-
-int CastState::duration() const
-{
-    return m_session.duration();
-}
-
 bool CastState::paused() const
 {
     return m_session.paused();
-}
-
-int CastState::quality() const
-{
-    return m_session.quality();
 }
 
 QString CastState::qualityLabel() const
@@ -90,14 +73,6 @@ QString CastState::qualityLabel() const
         if (number == m_session.quality())
             return label;
     return CastSession::qualities().first().second;
-}
-
-QStringList CastState::qualityLabels() const
-{
-    QStringList labels;
-    for (const auto &entry : CastSession::qualities())
-        labels.append(entry.second);
-    return labels;
 }
 
 void CastState::togglePause()
@@ -113,25 +88,9 @@ void CastState::seekBy(int seconds)
     m_session.seekBy(seconds);
 }
 
-void CastState::seekTo(int seconds)
-{
-    m_session.seekTo(seconds);
-}
-
-void CastState::changeTvVolume(int step)
-{
-    m_session.changeTvVolume(step);
-}
-
 void CastState::playIndex(int index)
 {
     m_session.playIndex(index);
-}
-
-void CastState::pickQuality(int row)
-{
-    if (row >= 0 && row < CastSession::qualities().size())
-        m_session.setQuality(CastSession::qualities().at(row).first);
 }
 
 void CastState::stop()

@@ -25,12 +25,8 @@ class CastState : public QObject
     Q_PROPERTY(QString cover READ cover NOTIFY changed)
     Q_PROPERTY(QStringList episodeTitles READ episodeTitles NOTIFY changed)
     Q_PROPERTY(int index READ index NOTIFY changed)
-    Q_PROPERTY(int position READ position NOTIFY changed)
-    Q_PROPERTY(int duration READ duration NOTIFY changed)
     Q_PROPERTY(bool paused READ paused NOTIFY changed)
-    Q_PROPERTY(int quality READ quality NOTIFY changed)
     Q_PROPERTY(QString qualityLabel READ qualityLabel NOTIFY changed)
-    Q_PROPERTY(QStringList qualityLabels READ qualityLabels CONSTANT)
 
 public:
     explicit CastState(CastSession &session, QObject *parent = nullptr);
@@ -44,22 +40,14 @@ public:
     QString cover() const;
     QStringList episodeTitles() const;
     int index() const;
-    int position() const;
-    int duration() const;
     bool paused() const;
-    int quality() const;
     // "1080P" for a number the table does not know.
     QString qualityLabel() const;
-    QStringList qualityLabels() const;
 
     // Play when paused, else pause.
     Q_INVOKABLE void togglePause();
     Q_INVOKABLE void seekBy(int seconds);
-    Q_INVOKABLE void seekTo(int seconds);
-    Q_INVOKABLE void changeTvVolume(int step);
     Q_INVOKABLE void playIndex(int index);
-    // By its row in qualityLabels.
-    Q_INVOKABLE void pickQuality(int row);
     Q_INVOKABLE void stop();
 
 signals:

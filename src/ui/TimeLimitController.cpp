@@ -50,17 +50,11 @@ QCoro::Task<> TimeLimitController::_pick(LimitRow row)
 {
     AppSettings &settings = m_settings;
     const int current = (settings.*row.read)();
-    ActionChoice sheet;
-    sheet.title = row.title;
-    for (int option : row.options) {
-        if (option == current) {
-            sheet.defaultIndex = int(sheet.actions.size());
-            sheet.actions.append(_label(option) + QStringLiteral(" ✓"));
-        } else {
-            sheet.actions.append(_label(option));
-        }
-    }
-    const std::optional<int> chosen = co_await m_screens.choose(std::move(sheet));
+    QStringList labels;
+    for (int option : row.options)
+        labels.append(_label(option));
+    const std::optional<int> chosen =
+        co_await m_screens.choose(ActionChoice::markingCurrent(row.title, labels, int(row.options.indexOf(current))));
     if (!chosen)
         co_return;
     const int index = *chosen;

@@ -1,4 +1,5 @@
 #include "CastFixture.h"
+#include "RecordingScreens.h"
 #include "ui/CastPageController.h"
 
 // The remote page's own rules over a real session and a simulated TV.
@@ -28,7 +29,8 @@ private slots:
         QFETCH(bool, hasPrevious);
         QFETCH(bool, hasNext);
         CastFixture f;
-        CastPageController page(f.session);
+        RecordingScreens screens;
+        CastPageController page(f.session, screens);
         QVERIFY(f.run(f.session.start(f.rendererA, f.episodes.mid(0, episodes), index, {}, f.bvid, 0, "t"))->done);
         QCOMPARE(page.canPickEpisode(), canPickEpisode);
         QCOMPARE(page.hasPrevious(), hasPrevious);
@@ -53,7 +55,8 @@ private slots:
     void aDragSeeksOnceWhenItEnds()
     {
         CastFixture f;
-        CastPageController page(f.session);
+        RecordingScreens screens;
+        CastPageController page(f.session, screens);
         QVERIFY(f.start(0, 0)->done);
         f.pass(4);
         page.startDrag(250, 1000);
@@ -83,7 +86,8 @@ private slots:
     void aVolumeNoteStaysTwoSecondsAfterTheLastPress()
     {
         CastFixture f;
-        CastPageController page(f.session);
+        RecordingScreens screens;
+        CastPageController page(f.session, screens);
         QVERIFY(f.start(0, 0)->done);
         page.volumeUp();
         QCOMPARE(page.note(), QStringLiteral("电视音量 +"));
@@ -99,6 +103,29 @@ private slots:
 
         page.volumeDown();
         QCOMPARE(page.note(), QStringLiteral("电视音量 −"));
+    }
+
+    // The quality sheet marks the quality in force; a choice sends the TV the
+    // episode at that quality, and the sheet marks it the next time.
+    void theQualitySheetMarksTheQualityInForce()
+    {
+        CastFixture f;
+        RecordingScreens screens;
+        CastPageController page(f.session, screens);
+        QVERIFY(f.start(0, 0)->done);
+
+        page.pickQuality();
+        QCOMPARE(screens.log, QStringList({"choose 清晰度"}));
+        QCOMPARE(screens.sheets.last().actions, QStringList({"1080P ✓", "720P", "480P", "360P"}));
+        QCOMPARE(screens.sheets.last().defaultIndex, 0);
+        QVERIFY(screens.answer(2));
+        f.settle();
+        QCOMPARE(f.session.quality(), 32);
+        QCOMPARE(f.tvA.currentUri(), test::await(f.client->castUrl(f.bvid, 20001, 32)));
+
+        page.pickQuality();
+        QCOMPARE(screens.sheets.last().actions, QStringList({"1080P", "720P", "480P ✓", "360P"}));
+        QCOMPARE(screens.sheets.last().defaultIndex, 2);
     }
 };
 

@@ -21,14 +21,12 @@ Rectangle {
         id: pad
     }
 
-    // Both pickers go when the cast does.
+    // The episode list goes when the cast does.
     Connections {
         target: CastState
         function onChanged() {
-            if (!CastState.connected) {
+            if (!CastState.connected)
                 episodeSheet.close()
-                qualitySheet.close()
-            }
         }
     }
 
@@ -163,7 +161,7 @@ Rectangle {
                 SegmentItem {
                     caption: "清晰度"
                     value: CastState.qualityLabel
-                    onTapped: qualitySheet.open()
+                    onTapped: pad.pickQuality()
                 }
                 SegmentItem {
                     caption: "音量"
@@ -322,7 +320,6 @@ Rectangle {
         objectName: "episodeSheet"
         title: "选集"
         sheetHeight: remote.height * 0.6
-        dark: true
 
         Text {
             id: episodeHeading
@@ -388,70 +385,6 @@ Rectangle {
                     anchors.fill: parent
                     onClicked: episodeRow.choose()
                 }
-            }
-        }
-    }
-
-    // The qualities, as an action sheet with its own cancel action.
-    PageSheet {
-        id: qualitySheet
-        objectName: "qualitySheet"
-        title: "清晰度"
-        sheetHeight: qualityChoices.height + 64
-
-        Rectangle {
-            width: parent.width
-            height: qualityChoices.height
-            radius: 14
-            color: "#F7F7F9"
-            clip: true
-            Column {
-                id: qualityChoices
-                width: parent.width
-                Text {
-                    width: parent.width
-                    topPadding: 14
-                    bottomPadding: 14
-                    text: "清晰度"
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 13
-                    font.bold: true
-                    color: Theme.secondaryLabel
-                    horizontalAlignment: Text.AlignHCenter
-                    Accessible.role: Accessible.Heading
-                    Accessible.name: text
-                }
-                Repeater {
-                    model: CastState.qualityLabels
-                    AlertButton {
-                        required property string modelData
-                        required property int index
-                        readonly property bool isCurrent: modelData === CastState.qualityLabel
-                        width: qualityChoices.width
-                        height: 52
-                        text: isCurrent ? modelData + " ✓" : modelData
-                        emphasized: isCurrent
-                        onClicked: {
-                            qualitySheet.close()
-                            CastState.pickQuality(index)
-                        }
-                    }
-                }
-            }
-        }
-        Rectangle {
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            height: 56
-            radius: 14
-            color: "white"
-            AlertButton {
-                anchors.fill: parent
-                radius: parent.radius
-                text: "取消"
-                emphasized: true
-                onClicked: qualitySheet.close()
             }
         }
     }
@@ -556,12 +489,11 @@ Rectangle {
         }
     }
 
-    // A sheet rising from the bottom of this page, over a dimmed page; a tap
-    // beside it closes it. It stays inside the page, under any layer.
+    // A dark sheet rising from the bottom of this page, over a dimmed page; a
+    // tap beside it closes it. It stays inside the page, under any layer.
     component PageSheet: Item {
         id: pageSheet
         property real sheetHeight: 300
-        property bool dark: false
         property bool showing: false
         property string title
         default property alias content: panelContent.data
@@ -586,12 +518,11 @@ Rectangle {
             onClicked: pageSheet.close()
         }
         Rectangle {
-            x: pageSheet.dark ? 0 : (parent.width - width) / 2
-            y: parent.height - height - (pageSheet.dark ? 0 : 10)
-            width: pageSheet.dark ? parent.width : Math.min(parent.width - 20, 420)
+            y: parent.height - height
+            width: parent.width
             height: pageSheet.sheetHeight
             radius: 14
-            color: pageSheet.dark ? "#1C1C22" : "transparent"
+            color: "#1C1C22"
             Accessible.role: Accessible.Dialog
             Accessible.name: pageSheet.title
             // Presses on the sheet are its own.
