@@ -11,7 +11,7 @@
 #include "playback/MpvPlayer.h"
 #include "playback/ScreenAwake.h"
 #include "service/BiliClient.h"
-#include "ui/CastSheetController.h"
+#include "CastSheetController.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -357,18 +357,12 @@ void PlayerController::_pickRate()
 QCoro::Task<> PlayerController::_askRate()
 {
     static const QList<double> rates{0.75, 1.0, 1.25, 1.5, 2.0};
-    ActionChoice sheet;
-    sheet.title = QStringLiteral("播放速度");
-    for (int i = 0; i < rates.size(); ++i) {
-        QString label = _rateLabel(rates[i]);
-        if (rates[i] == m_rate) {
-            label += QStringLiteral(" ✓");
-            sheet.defaultIndex = i;
-        }
-        sheet.actions.append(label);
-    }
+    QStringList labels;
+    for (double rate : rates)
+        labels.append(_rateLabel(rate));
     QPointer<PlayerController> self(this);
-    const std::optional<int> chosen = co_await m_screens.choose(std::move(sheet));
+    const std::optional<int> chosen = co_await m_screens.choose(
+        ActionChoice::markingCurrent(QStringLiteral("播放速度"), labels, int(rates.indexOf(m_rate))));
     if (!self || !chosen)
         co_return;
     const int index = *chosen;
@@ -378,14 +372,8 @@ QCoro::Task<> PlayerController::_askRate()
 
 void PlayerController::_showCast()
 {
-    if (!m_info)
-        return;
-    openCastSheet();
-}
-
-QCoro::Task<> PlayerController::openCastSheet()
-{
-    co_await m_screens.showCastSheet(this);
+    if (m_info)
+        m_screens.showCastSheet(this);
 }
 
 CastRequest PlayerController::castRequest() const

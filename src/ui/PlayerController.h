@@ -147,8 +147,6 @@ private:
     QCoro::Task<> _playOnTv(int index, std::chrono::milliseconds start);
     void _setCurrent(int index);
     void _fail(const QString &text);
-    // The one place that puts the device picker on screen.
-    QCoro::Task<> openCastSheet();
     CastRequest castRequest() const;
 
     EngineFactory m_makeEngine;
