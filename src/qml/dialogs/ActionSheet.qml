@@ -23,84 +23,44 @@ ModalLayer {
     onEscapePressed: cancel()
     onOutsidePressed: cancel()
 
-    Item {
-        x: (parent.width - width) / 2
-        y: parent.height - (height + 10) * sheet.shown
-        width: Math.min(parent.width - 20, 420)
-        height: panel.height
+    SheetBody {
+        id: body
+        shown: sheet.shown
+        title: sheet.title
+        onCancelled: sheet.cancel()
 
-        // Takes every press on the sheet, so none counts as a tap beside it.
-        MouseArea {
-            anchors.fill: parent
+        Text {
+            width: body.width
+            topPadding: 14
+            bottomPadding: 14
+            visible: sheet.title !== ""
+            text: sheet.title
+            font.pixelSize: 13
+            font.bold: true
+            color: Theme.secondaryLabel
+            horizontalAlignment: Text.AlignHCenter
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
         }
+        Repeater {
+            model: sheet.actions
+            Column {
+                required property string modelData
+                required property int index
+                width: body.width
 
-        Column {
-            id: panel
-            width: parent.width
-            spacing: 8
-            Accessible.role: Accessible.Dialog
-            Accessible.name: sheet.title
-
-            Rectangle {
-                width: parent.width
-                height: choices.height
-                radius: 14
-                color: "#F7F7F9"
-                clip: true
-
-                Column {
-                    id: choices
+                Rectangle {
                     width: parent.width
-
-                    Text {
-                        width: parent.width
-                        topPadding: 14
-                        bottomPadding: 14
-                        visible: sheet.title !== ""
-                        text: sheet.title
-                        font.pixelSize: 13
-                        font.bold: true
-                        color: Theme.secondaryLabel
-                        horizontalAlignment: Text.AlignHCenter
-                        Accessible.role: Accessible.Heading
-                        Accessible.name: text
-                    }
-                    Repeater {
-                        model: sheet.actions
-                        Column {
-                            required property string modelData
-                            required property int index
-                            width: choices.width
-
-                            Rectangle {
-                                width: parent.width
-                                height: 0.5
-                                color: Theme.separator
-                                visible: parent.index > 0 || sheet.title !== ""
-                            }
-                            AlertButton {
-                                width: parent.width
-                                height: 56
-                                text: parent.modelData
-                                emphasized: parent.index === sheet.defaultIndex
-                                onClicked: sheet.choose(parent.index)
-                            }
-                        }
-                    }
+                    height: 0.5
+                    color: Theme.separator
+                    visible: parent.index > 0 || sheet.title !== ""
                 }
-            }
-
-            Rectangle {
-                width: parent.width
-                height: 56
-                radius: 14
-                color: "white"
                 AlertButton {
-                    anchors.fill: parent
-                    radius: parent.radius
-                    text: "取消"
-                    emphasized: true
-                    onClicked: sheet.cancel()
+                    width: parent.width
+                    height: 56
+                    text: parent.modelData
+                    emphasized: parent.index === sheet.defaultIndex
+                    onClicked: sheet.choose(parent.index)
                 }
             }
         }

@@ -26,131 +26,92 @@ ModalLayer {
         onCloseRequested: sheet.cancel()
     }
 
-    Item {
-        x: (parent.width - width) / 2
-        y: parent.height - (height + 10) * sheet.shown
-        width: Math.min(parent.width - 20, 420)
-        height: panel.height
+    SheetBody {
+        id: body
+        shown: sheet.shown
+        title: picker.title
+        cancelText: "关闭"
+        onCancelled: sheet.cancel()
 
-        // Takes every press on the sheet, so none counts as a tap beside it.
-        MouseArea {
-            anchors.fill: parent
-        }
-
-        Column {
-            id: panel
-            width: parent.width
+        Row {
+            anchors.horizontalCenter: parent.horizontalCenter
+            topPadding: 14
+            bottomPadding: picker.message === "" ? 14 : 4
             spacing: 8
-            Accessible.role: Accessible.Dialog
-            Accessible.name: picker.title
 
-            Rectangle {
-                width: parent.width
-                height: choices.height
-                radius: 14
-                color: "#F7F7F9"
-                clip: true
+            Text {
+                width: Math.min(implicitWidth, body.width - 48)
+                text: picker.title
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+                font.bold: true
+                color: Theme.secondaryLabel
+                elide: Text.ElideRight
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            BusyIndicator {
+                width: 18
+                height: 18
+                padding: 0 // the style's own padding would leave no room for the spinner
+                anchors.verticalCenter: parent.verticalCenter
+                visible: picker.searching
+                running: visible
+                Accessible.role: Accessible.Animation
+                Accessible.name: "正在搜索"
+            }
+        }
+        Text {
+            width: body.width
+            leftPadding: 16
+            rightPadding: 16
+            bottomPadding: 14
+            visible: picker.message !== ""
+            text: picker.message
+            font.family: Theme.fontFamily
+            font.pixelSize: 13
+            color: Theme.secondaryLabel
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        Repeater {
+            model: picker.deviceLabels
+            Column {
+                required property string modelData
+                required property int index
+                width: body.width
 
-                Column {
-                    id: choices
+                Rectangle {
                     width: parent.width
-
-                    Row {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        topPadding: 14
-                        bottomPadding: picker.message === "" ? 14 : 4
-                        spacing: 8
-
-                        Text {
-                            width: Math.min(implicitWidth, choices.width - 48)
-                            text: picker.title
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 13
-                            font.bold: true
-                            color: Theme.secondaryLabel
-                            elide: Text.ElideRight
-                            Accessible.role: Accessible.Heading
-                            Accessible.name: text
-                        }
-                        BusyIndicator {
-                            width: 18
-                            height: 18
-                            padding: 0 // the style's own padding would leave no room for the spinner
-                            anchors.verticalCenter: parent.verticalCenter
-                            visible: picker.searching
-                            running: visible
-                            Accessible.role: Accessible.Animation
-                            Accessible.name: "正在搜索"
-                        }
-                    }
-                    Text {
-                        width: parent.width
-                        leftPadding: 16
-                        rightPadding: 16
-                        bottomPadding: 14
-                        visible: picker.message !== ""
-                        text: picker.message
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 13
-                        color: Theme.secondaryLabel
-                        horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.Wrap
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: text
-                    }
-                    Repeater {
-                        model: picker.deviceLabels
-                        Column {
-                            required property string modelData
-                            required property int index
-                            width: choices.width
-
-                            Rectangle {
-                                width: parent.width
-                                height: 0.5
-                                color: Theme.separator
-                            }
-                            AlertButton {
-                                width: parent.width
-                                height: 56
-                                text: parent.modelData
-                                // A tap while connecting does nothing.
-                                onClicked: picker.pick(parent.index)
-                            }
-                        }
-                    }
-                    Column {
-                        width: parent.width
-                        visible: picker.canStop
-
-                        Rectangle {
-                            width: parent.width
-                            height: 0.5
-                            color: Theme.separator
-                        }
-                        AlertButton {
-                            width: parent.width
-                            height: 56
-                            text: "停止投屏"
-                            textColor: Theme.destructive
-                            onClicked: picker.stopCasting()
-                        }
-                    }
+                    height: 0.5
+                    color: Theme.separator
+                }
+                AlertButton {
+                    width: parent.width
+                    height: 56
+                    text: parent.modelData
+                    // A tap while connecting does nothing.
+                    onClicked: picker.pick(parent.index)
                 }
             }
+        }
+        Column {
+            width: body.width
+            visible: picker.canStop
 
             Rectangle {
                 width: parent.width
+                height: 0.5
+                color: Theme.separator
+            }
+            AlertButton {
+                width: parent.width
                 height: 56
-                radius: 14
-                color: "white"
-                AlertButton {
-                    anchors.fill: parent
-                    radius: parent.radius
-                    text: "关闭"
-                    emphasized: true
-                    onClicked: sheet.cancel()
-                }
+                text: "停止投屏"
+                textColor: Theme.destructive
+                onClicked: picker.stopCasting()
             }
         }
     }
