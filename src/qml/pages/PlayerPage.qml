@@ -8,12 +8,11 @@ import Quillo
 // plays on a TV, the remote control in their place. Pushed with
 // Navigator.push("PlayerPage", {"bvid": bvid}); closing the page releases
 // its engine.
-Rectangle {
+Item {
     id: page
 
     property string bvid
 
-    color: Theme.background
     focus: true
     Accessible.role: Accessible.Pane
     Accessible.name: "播放"
@@ -97,6 +96,12 @@ Rectangle {
         event.accepted = true
     }
 
+    VideoBackdrop {
+        anchors.fill: parent
+        hole: videoArea.visible ? Qt.rect(body.x + videoArea.x, body.y + videoArea.y, videoArea.width, videoArea.height)
+                                : Qt.rect(0, 0, 0, 0)
+    }
+
     CastPage {
         objectName: "castPage"
         anchors.fill: parent
@@ -144,10 +149,11 @@ Rectangle {
             visible: controller.error === "" && !controller.loaded
         }
 
-        Rectangle {
+        // Clear: the picture is drawn under the scene, and libmpv fills the
+        // area around it with black.
+        Item {
             id: videoArea
             visible: controller.error === "" && controller.loaded
-            color: "black"
             x: 0
             y: 0
             width: page.videoOnly || (body.wide && !body.manyEpisodes) ? body.width
