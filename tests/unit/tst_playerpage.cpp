@@ -349,7 +349,8 @@ private slots:
         QTRY_VERIFY2(shown(sheet, "客厅电视"), qPrintable(picker->deviceLabels().join(',') + '|' + picker->message()));
         QVERIFY(shown(sheet, "关闭"));
         QVERIFY(press(sheet, "客厅电视"));
-        QTRY_VERIFY2_WITH_TIMEOUT(tv.requestsFor("Play").size() == 1, qPrintable(picker->message()), 20000);
+        // The sheet and its controller go once a TV is chosen.
+        QTRY_VERIFY_WITH_TIMEOUT(tv.requestsFor("Play").size() == 1, 20000);
         QVERIFY(CastSession::i().connected());
         QCOMPARE(CastSession::i().bvid(), SimVideos::multiPart);
         pass(10); // the TV plays on (and is brought to the page's place, if it had one)
