@@ -7,7 +7,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QUrlQuery>
 #include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcSimMedia, "quillo.sim.media", QtWarningMsg)
 
 struct SimMedia::Files
 {
@@ -18,9 +21,14 @@ struct SimMedia::Files
 
 namespace {
 
-QStringList videoSource(int seconds)
+QStringList videoSource(const SimMedia::Clip &clip)
 {
-    return {"-f", "lavfi", "-i", QStringLiteral("testsrc=size=320x180:rate=25:duration=%1").arg(seconds)};
+    return {"-f", "lavfi", "-i",
+            QStringLiteral("testsrc=size=%1x%2:rate=%3:duration=%4")
+                .arg(clip.size.width())
+                .arg(clip.size.height())
+                .arg(clip.rate)
+                .arg(clip.seconds)};
 }
 
 QStringList audioSource(int seconds)
@@ -29,6 +37,17 @@ QStringList audioSource(int seconds)
 }
 
 const QStringList h264{"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-g", "25"};
+
+void logServed(const SimRequest &request)
+{
+    if (!lcSimMedia().isDebugEnabled())
+        return;
+    QUrlQuery query;
+    query.setQueryItems(request.query);
+    qCDebug(lcSimMedia).noquote() << "served" << request.path + u'?' + query.toString(QUrl::FullyEncoded)
+                                  << "Referer:" << request.header("Referer")
+                                  << "User-Agent:" << request.header("User-Agent");
+}
 const QStringList aac{"-c:a", "aac", "-b:a", "64k"};
 
 // Made once per machine and kept: ffmpeg takes longer than a test.
@@ -66,6 +85,7 @@ bool allowed(const SimRequest &request)
 // application: the CDN serves them to anyone.
 SimReply serve(const SimRequest &request, const QByteArray &body)
 {
+    logServed(request);
     const bool forTv = request.queryValue(QStringLiteral("platform")) == QLatin1String("html5");
     if (!forTv && !allowed(request))
         return SimReply{403, "text/html", "<html><body>403 Forbidden</body></html>", {}};
@@ -88,12 +108,12 @@ SimReply serve(const SimRequest &request, const QByteArray &body)
 
 } // namespace
 
-SimMedia::SimMedia(SimService &sim, const QList<qint64> &cids, int seconds)
+SimMedia::SimMedia(SimService &sim, const QList<qint64> &cids, Clip clip)
 {
     auto files = std::make_shared<Files>();
-    files->video = made("video.mp4", videoSource(seconds) + h264 + QStringList{"-an"});
-    files->audio = made("audio.m4a", audioSource(seconds) + aac + QStringList{"-vn"});
-    files->muxed = made("muxed.mp4", videoSource(seconds) + audioSource(seconds) + h264 + aac + QStringList{"-shortest"});
+    files->video = made("video.mp4", videoSource(clip) + h264 + QStringList{"-an"});
+    files->audio = made("audio.m4a", audioSource(clip.seconds) + aac + QStringList{"-vn"});
+    files->muxed = made("muxed.mp4", videoSource(clip) + audioSource(clip.seconds) + h264 + aac + QStringList{"-shortest"});
     m_files = files;
 
     const QStringList videoNames{"video-80-12.m4s", "video-80-7.m4s", "video-64-7.m4s", "video-32-7.m4s"};
@@ -107,6 +127,8 @@ SimMedia::SimMedia(SimService &sim, const QList<qint64> &cids, int seconds)
         sim.route(folder + "video.mp4", [files](const SimRequest &r) { return serve(r, files->muxed); });
     }
 }
+
+SimMedia::SimMedia(SimService &sim, const QList<qint64> &cids) : SimMedia(sim, cids, Clip{}) {}
 
 QList<qint64> SimMedia::demoCids()
 {

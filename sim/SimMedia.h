@@ -4,7 +4,13 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QLoggingCategory>
+#include <QSize>
 #include <memory>
+
+// Every media request served, with the headers that decide it: off unless
+// enabled, for measuring a plain player against the same address.
+Q_DECLARE_LOGGING_CATEGORY(lcSimMedia)
 
 // Real media behind the stream addresses of SimVideos: a clip made
 // once per machine with ffmpeg, as a video-only and an audio-only stream and
@@ -17,8 +23,16 @@ public:
     static constexpr int clipSeconds = 3;     // short, so tests play to the end
     static constexpr int demoClipSeconds = 15; // long enough to leave a position to resume
 
+    struct Clip
+    {
+        int seconds = clipSeconds;
+        QSize size{320, 180};
+        int rate = 25; // frames a second
+    };
+
     // Serves the streams of every episode cid; throws when ffmpeg fails.
-    SimMedia(SimService &sim, const QList<qint64> &cids, int seconds = clipSeconds);
+    SimMedia(SimService &sim, const QList<qint64> &cids, Clip clip);
+    SimMedia(SimService &sim, const QList<qint64> &cids);
 
     // Every cid of SimVideos' demo catalogue.
     static QList<qint64> demoCids();

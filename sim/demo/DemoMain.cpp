@@ -12,10 +12,12 @@
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(QuilloPlugin)
 
@@ -42,6 +44,17 @@ QStringList leadWithEpisodeVideos(SimCatalogue &catalogue)
     return bvids;
 }
 
+// "1280x720@30:40": size, frames a second and seconds of the clip every video plays.
+std::optional<SimMedia::Clip> parseClip(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d+)x(\\d+)@(\\d+):(\\d+)$"));
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return SimMedia::Clip{match.captured(4).toInt(), QSize(match.captured(1).toInt(), match.captured(2).toInt()),
+                          match.captured(3).toInt()};
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -57,9 +70,25 @@ int main(int argc, char *argv[])
     const QCommandLineOption service(QStringLiteral("service"),
                                      QStringLiteral("Use the simulated service already running at URL."),
                                      QStringLiteral("URL"));
+    const QCommandLineOption clipOption(QStringLiteral("clip"),
+                                        QStringLiteral("The clip every video plays (default 320x180@25:15)."),
+                                        QStringLiteral("WIDTHxHEIGHT@FPS:SECONDS"));
+    const QCommandLineOption serveOnly(QStringLiteral("serve-only"),
+                                       QStringLiteral("Run only the simulated service and print its address."));
     parser.addOption(profile);
     parser.addOption(service);
+    parser.addOption(clipOption);
+    parser.addOption(serveOnly);
     parser.process(app);
+    SimMedia::Clip clip{SimMedia::demoClipSeconds};
+    if (parser.isSet(clipOption)) {
+        const std::optional<SimMedia::Clip> asked = parseClip(parser.value(clipOption));
+        if (!asked) {
+            std::fprintf(stderr, "--clip wants WIDTHxHEIGHT@FPS:SECONDS\n");
+            return 2;
+        }
+        clip = *asked;
+    }
 
     QTemporaryDir scratch;
     Preferences::useFolder(parser.isSet(profile) ? parser.value(profile) : scratch.path());
@@ -74,7 +103,7 @@ int main(int argc, char *argv[])
         sim->setAutoConfirm(true);
         catalogue = std::make_unique<SimCatalogue>(*sim);
         videos = std::make_unique<SimVideos>(*sim);
-        media = std::make_unique<SimMedia>(*sim, SimMedia::demoCids(), SimMedia::demoClipSeconds);
+        media = std::make_unique<SimMedia>(*sim, SimMedia::demoCids(), clip);
         const QStringList withEpisodes = leadWithEpisodeVideos(*catalogue);
         // Every other card of the demo plays the demo clip as its only part.
         for (const SimCatalogue::Video &video : catalogue->videos()) {
@@ -83,6 +112,11 @@ int main(int argc, char *argv[])
                                       video.duration.value_or(0));
         }
         address = sim->baseUrl();
+    }
+    if (parser.isSet(serveOnly)) {
+        std::printf("service: %s\n", qPrintable(address.toString()));
+        std::fflush(stdout);
+        return app.exec();
     }
     BiliClient::useEndpoints(ServiceEndpoints::at(address));
 

@@ -116,7 +116,7 @@ struct Peers
     SimVideos videos{service.sim};
     // The TVs fetch the episode from the link's address; the service itself stays on loopback.
     SimService mediaServer{QHostAddress(PeerNetwork::controlAddress)};
-    SimMedia media{mediaServer, {20001, 20002}, clipSeconds};
+    SimMedia media{mediaServer, {20001, 20002}, SimMedia::Clip{clipSeconds}};
     std::unique_ptr<BiliClient> client = signedInClient(service);
     WatchHistory history;
     CastSession session{*client, history};

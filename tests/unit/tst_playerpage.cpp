@@ -54,7 +54,7 @@ bool closePage(NavigatorWindow &window, QQuickItem *page)
 // TV's place lies inside the local episode; the short clips come back after.
 struct LongClips
 {
-    explicit LongClips(SimService &sim) : m_sim(sim) { SimMedia longer(m_sim, cids, SimMedia::demoClipSeconds); }
+    explicit LongClips(SimService &sim) : m_sim(sim) { SimMedia longer(m_sim, cids, SimMedia::Clip{SimMedia::demoClipSeconds}); }
     ~LongClips() { SimMedia shorter(m_sim, cids); }
 
     const QList<qint64> cids{20001, 20002, 20003};
