@@ -1,5 +1,6 @@
 """What every benchmark row shares: the row record, statistics, a virtual
 display with a window manager, and CPU and memory read from /proc."""
+import math
 import os
 import shutil
 import signal
@@ -165,3 +166,29 @@ def stop(process, timeout=5):
     except subprocess.TimeoutExpired:
         process.kill()
         process.wait()
+
+
+def percentile(samples, fraction):
+    """The nearest-rank percentile: the smallest sample that at least
+    `fraction` of the samples do not exceed."""
+    ordered = sorted(samples)
+    return ordered[max(0, math.ceil(fraction * len(ordered)) - 1)]
+
+
+def run_harness(command, timeout=300, **kwargs):
+    """Runs a bench program that prints "sample <value>" lines and
+    "<key> <value>" facts; yields (samples, facts). A failing run raises
+    with what the program printed."""
+    done = subprocess.run([str(part) for part in command], capture_output=True, text=True, timeout=timeout,
+                          **kwargs)
+    if done.returncode != 0:
+        raise RuntimeError(f"{' '.join(map(str, command))} failed ({done.returncode}):\n"
+                           f"{done.stdout[-2000:]}{done.stderr[-2000:]}")
+    samples, facts = [], {}
+    for line in done.stdout.splitlines():
+        key, _, value = line.partition(" ")
+        if key == "sample":
+            samples.append(float(value))
+        elif key:
+            facts[key] = value
+    return samples, facts

@@ -17,6 +17,9 @@ QCoro::Task<> Clock::sleep(std::chrono::milliseconds duration)
 {
     QTimer timer;
     timer.setSingleShot(true);
+    // A coarse timer may end a wait up to 5% early, and the pauses the
+    // service asks for between requests are minimums.
+    timer.setTimerType(Qt::PreciseTimer);
     timer.start(duration);
     co_await timer;
 }

@@ -54,6 +54,8 @@ void DeviceDiscovery::start()
     if (running())
         return;
     auto listen = std::make_unique<QUdpSocket>();
+    // Devices sit on the local network; asking for a proxy only costs time.
+    listen->setProxy(QNetworkProxy::NoProxy);
     if (!listen->bind(QHostAddress::AnyIPv4, SsdpMessage::port,
                       QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint))
         throw AppError(QStringLiteral("port %1: %2").arg(SsdpMessage::port).arg(listen->errorString()));
@@ -63,6 +65,7 @@ void DeviceDiscovery::start()
         throw AppError(QStringLiteral("multicast group: ") + listen->errorString());
 
     auto search = std::make_unique<QUdpSocket>();
+    search->setProxy(QNetworkProxy::NoProxy);
     if (!search->bind(QHostAddress::AnyIPv4, 0))
         throw AppError(QStringLiteral("search socket: ") + search->errorString());
     if (m_interface.isValid()) {

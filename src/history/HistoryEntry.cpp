@@ -5,14 +5,27 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <algorithm>
 
 namespace {
 
-QByteArray jsonString(const QString &text)
+// Appends the text as a JSON string.
+void appendString(QByteArray &json, const QString &text)
 {
+    // Most texts need no escape, and the whole history is encoded on every
+    // record: a document per text cost as much as writing the file.
+    const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() >= 0x20 && c != u'"' && c != u'\\' && !c.isSurrogate();
+    });
+    if (plain) {
+        json += '"';
+        json += text.toUtf8();
+        json += '"';
+        return;
+    }
     // Let Qt escape the text, then drop the surrounding brackets.
     const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return array.mid(1, array.size() - 2);
+    json += QByteArrayView(array).sliced(1, array.size() - 2);
 }
 
 ParseError mistyped(const QString &member, const char *expected)
@@ -82,19 +95,35 @@ qint64 HistoryEntry::posFor(const QString &bvid, qint64 cid) const
 
 QByteArray HistoryEntry::toJson() const
 {
-    QByteArray positions = "{";
+    QByteArray json;
+    json.reserve(256 + 32 * m_epPositions.size());
+    const auto text = [&](const char *member, const QString &value) {
+        json += member;
+        appendString(json, value);
+    };
+    const auto number = [&](const char *member, qint64 value) {
+        json += member;
+        json += QByteArray::number(value);
+    };
+    text("{\"key\":", m_key);
+    text(",\"title\":", m_title);
+    text(",\"cover\":", m_cover);
+    text(",\"epBvid\":", m_epBvid);
+    number(",\"cid\":", m_cid);
+    text(",\"epTitle\":", m_epTitle);
+    number(",\"positionMs\":", m_positionMs);
+    number(",\"durationMs\":", m_durationMs);
+    number(",\"updatedAt\":", m_updatedAt);
+    json += ",\"epPositions\":{";
     for (auto it = m_epPositions.cbegin(); it != m_epPositions.cend(); ++it) {
-        if (positions.size() > 1)
-            positions += ',';
-        positions += jsonString(it.key()) + ':' + QByteArray::number(it.value());
+        if (it != m_epPositions.cbegin())
+            json += ',';
+        appendString(json, it.key());
+        json += ':';
+        json += QByteArray::number(it.value());
     }
-    positions += '}';
-
-    return "{\"key\":" + jsonString(m_key) + ",\"title\":" + jsonString(m_title) + ",\"cover\":"
-        + jsonString(m_cover) + ",\"epBvid\":" + jsonString(m_epBvid) + ",\"cid\":" + QByteArray::number(m_cid)
-        + ",\"epTitle\":" + jsonString(m_epTitle) + ",\"positionMs\":" + QByteArray::number(m_positionMs)
-        + ",\"durationMs\":" + QByteArray::number(m_durationMs) + ",\"updatedAt\":"
-        + QByteArray::number(m_updatedAt) + ",\"epPositions\":" + positions + '}';
+    json += "}}";
+    return json;
 }
 
 HistoryEntry HistoryEntry::fromJson(const QJsonObject &object)

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QSharedData>
 #include <QString>
 
-// One video in a favourites folder. An immutable value.
+// One video in a folder. An immutable value, shared on copy: the catalogue's
+// lists, the grids and the search results hold the same videos many times
+// over, and a search reshapes lists of thousands on every keystroke.
 class VideoItem
 {
 public:
     VideoItem(QString bvid, QString title, QString cover, qint64 duration)
-        : m_bvid(std::move(bvid)), m_title(std::move(title)), m_cover(std::move(cover)), m_duration(duration)
+        : m_fields(new Fields{{}, std::move(bvid), std::move(title), std::move(cover), duration})
     {
     }
 
@@ -17,18 +20,30 @@ public:
     static VideoItem fromFavJson(const QJsonObject &json);
 
     // What the player is opened with.
-    const QString &bvid() const { return m_bvid; }
-    const QString &title() const { return m_title; }
+    const QString &bvid() const { return m_fields->bvid; }
+    const QString &title() const { return m_fields->title; }
     // The cover image's address; empty when the service gave none.
-    const QString &cover() const { return m_cover; }
+    const QString &cover() const { return m_fields->cover; }
     // Total length in seconds; 0 when the service gave none.
-    qint64 duration() const { return m_duration; }
+    qint64 duration() const { return m_fields->duration; }
 
-    bool operator==(const VideoItem &) const = default;
+    bool operator==(const VideoItem &other) const
+    {
+        return m_fields == other.m_fields
+            || (bvid() == other.bvid() && title() == other.title() && cover() == other.cover()
+                && duration() == other.duration());
+    }
 
 private:
-    QString m_bvid;
-    QString m_title;
-    QString m_cover;
-    qint64 m_duration;
+    struct Fields : QSharedData
+    {
+        QString bvid;
+        QString title;
+        QString cover;
+        qint64 duration;
+    };
+    QSharedDataPointer<Fields> m_fields; // never written after construction
 };
+
+// A list of videos shifts its rows with one block move.
+Q_DECLARE_TYPEINFO(VideoItem, Q_RELOCATABLE_TYPE);

@@ -255,6 +255,13 @@ private slots:
         QTest::newRow("videos gone") << QStringList{"a", "b", "c", "d"} << QStringList{"b", "d"} << true;
         QTest::newRow("reordered") << QStringList{"a", "b", "c", "d"} << QStringList{"d", "b", "a", "c"} << true;
         QTest::newRow("all at once") << QStringList{"a", "b", "c"} << QStringList{"c", "x", "a:A2", "y"} << true;
+        // A search that widens or narrows: runs of rows come and go between the kept ones.
+        QTest::newRow("runs added around")
+            << QStringList{"b", "d"} << QStringList{"a", "b:B2", "c1", "c2", "d", "e1", "e2"} << true;
+        QTest::newRow("runs gone around")
+            << QStringList{"a1", "a2", "b", "c1", "c2", "d", "e"} << QStringList{"b", "d:D2"} << true;
+        QTest::newRow("reordered with new runs") << QStringList{"a", "b", "c"} << QStringList{"c", "x1", "x2", "a"}
+                                                 << true;
         QTest::newRow("from nothing") << QStringList{} << QStringList{"a", "b"} << true;
         QTest::newRow("to nothing") << QStringList{"a", "b"} << QStringList{} << true;
     }
