@@ -176,19 +176,17 @@ def percentile(samples, fraction):
 
 
 def run_harness(command, timeout=300, **kwargs):
-    """Runs a bench program that prints "sample <value>" lines and
-    "<key> <value>" facts; yields (samples, facts). A failing run raises
-    with what the program printed."""
+    """Runs a bench program that prints "<key> <value>" lines; yields the
+    values as texts, by key, in the order printed. A failing run raises with
+    what the program printed."""
     done = subprocess.run([str(part) for part in command], capture_output=True, text=True, timeout=timeout,
                           **kwargs)
     if done.returncode != 0:
         raise RuntimeError(f"{' '.join(map(str, command))} failed ({done.returncode}):\n"
                            f"{done.stdout[-2000:]}{done.stderr[-2000:]}")
-    samples, facts = [], {}
+    values = {}
     for line in done.stdout.splitlines():
         key, _, value = line.partition(" ")
-        if key == "sample":
-            samples.append(float(value))
-        elif key:
-            facts[key] = value
-    return samples, facts
+        if key:
+            values.setdefault(key, []).append(value)
+    return values

@@ -1,13 +1,13 @@
-// One keystroke of the search over 10,000 curated titles, either as the app
-// matches it (SearchController over the catalogue that Library fetched from
-// the simulated service) or as a plain loop of case-insensitive contains
-// over the same titles. Queries are typed one character at a time and taken
-// back the same way; the step that empties the field matches nothing and is
-// not a sample.
+// One keystroke of the search over 10,000 curated titles as the app matches
+// it (SearchController over the catalogue that Library fetched from the
+// simulated service), against a plain loop of case-insensitive contains over
+// the same titles. Queries are typed one character at a time and taken back
+// the same way, each keystroke timed on both sides in turn (which goes first
+// alternates), and both must find the same videos. The step that empties the
+// field matches nothing and is not a sample.
 //
-// usage: search_keystroke ours|reference
-// prints "sample <ms>" per keystroke, then "results <total found>" so that
-// both sides can be seen to find the same videos.
+// usage: search_keystroke
+// prints "ours <ms>" and "reference <ms>" per keystroke.
 #include "BenchTitles.h"
 #include "SignedInClient.h"
 #include "SimCatalogue.h"
@@ -26,8 +26,12 @@ constexpr int videoCount = 10000;
 constexpr int perFolder = 200; // what one folder yields: five pages of 40
 
 // What a child types: Chinese and Latin, names, episodes, a space inside.
-const QStringList queries{"小猪佩奇", "peppa pig", "汪汪队", "Baby Shark", "第3集", "恐龙", "ABC",
-                          "paw", "儿歌", "super simple", "睡前故事", "s2e1", "熊出没", "Blue"};
+const QStringList queries{"小猪佩奇", "peppa pig", "汪汪队", "Baby Shark", "第3集", "恐龙", "ABC", "paw", "儿歌",
+                          "super simple", "睡前故事", "s2e1", "熊出没", "Blue", "小马宝莉", "托马斯", "bluey",
+                          "numberblocks", "第12集", "S3E", "儿童动画", "英文版", "洗澡歌", "learn colors",
+                          "恐龙乐园", "超级飞侠", "Cocomelon", "西游记", "神奇校车", "phonics", "睡前",
+                          "ABC字母歌", "s1e5", "巧虎", "Pinkfong", "hey duggee", "中英双语", "葫芦兄弟",
+                          "猫和老鼠", "1080p"};
 
 // The catalogue loads five pages a folder, 300 ms apart; none of that is measured.
 class NoWaitClock : public Clock
@@ -49,15 +53,26 @@ QStringList fieldTexts()
     return texts;
 }
 
-void report(double ms)
+QList<VideoItem> plainMatch(const QList<VideoItem> &videos, const QString &text)
 {
-    std::printf("sample %.6f\n", ms);
+    const QString query = text.trimmed();
+    QList<VideoItem> matches;
+    for (const VideoItem &video : videos)
+        if (video.title().contains(query, Qt::CaseInsensitive))
+            matches.append(video);
+    return matches;
 }
 
-qsizetype runOurs(const QList<VideoItem> &videos)
+QStringList bvids(const QList<VideoItem> &videos)
 {
-    ServiceFixture service;
-    SimCatalogue catalogue(service.sim);
+    QStringList list;
+    for (const VideoItem &video : videos)
+        list.append(video.bvid());
+    return list;
+}
+
+void fill(SimCatalogue &catalogue, const QList<VideoItem> &videos)
+{
     QList<SimCatalogue::Video> simVideos;
     for (const VideoItem &video : videos)
         simVideos.append({video.bvid(), video.title(), int(video.duration())});
@@ -70,57 +85,20 @@ qsizetype runOurs(const QList<VideoItem> &videos)
     }
     catalogue.setVideos(simVideos);
     catalogue.setFolders(folders);
+}
 
-    NoWaitClock clock;
-    Clock::install(&clock);
-    auto client = signedInClient(service);
-    Library library(*client);
-    SearchController search(library);
+// Opens the search as the view does and waits until the catalogue is loaded.
+void open(SearchController &search)
+{
     QEventLoop loading;
     QObject::connect(&search, &SearchController::changed, &loading, [&] {
         if (!search.loading())
             loading.quit();
     });
     search.classBegin();
-    search.componentComplete(); // as QML builds the view: the catalogue loads
+    search.componentComplete();
     if (search.loading())
         loading.exec();
-    Clock::install(nullptr);
-    if (search.loading() || library.all().size() != videos.size())
-        qFatal("the catalogue did not load: %s", qPrintable(search.message()));
-
-    qsizetype found = 0;
-    for (const QString &text : fieldTexts()) {
-        QElapsedTimer timer;
-        timer.start();
-        search.setQuery(text);
-        const qint64 ns = timer.nsecsElapsed();
-        if (!text.trimmed().isEmpty()) {
-            report(ns / 1e6);
-            found += search.results()->count();
-        }
-    }
-    return found;
-}
-
-qsizetype runReference(const QList<VideoItem> &videos)
-{
-    qsizetype found = 0;
-    for (const QString &text : fieldTexts()) {
-        if (text.trimmed().isEmpty())
-            continue;
-        QElapsedTimer timer;
-        timer.start();
-        const QString query = text.trimmed();
-        QList<VideoItem> matches;
-        for (const VideoItem &video : videos)
-            if (video.title().contains(query, Qt::CaseInsensitive))
-                matches.append(video);
-        const qint64 ns = timer.nsecsElapsed();
-        report(ns / 1e6);
-        found += matches.size();
-    }
-    return found;
 }
 
 } // namespace
@@ -128,11 +106,52 @@ qsizetype runReference(const QList<VideoItem> &videos)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QString side = app.arguments().value(1);
-    if (side != QLatin1String("ours") && side != QLatin1String("reference"))
-        qFatal("usage: search_keystroke ours|reference");
     const QList<VideoItem> videos = BenchTitles::videos(videoCount);
-    const qsizetype found = side == QLatin1String("ours") ? runOurs(videos) : runReference(videos);
-    std::printf("results %lld\n", static_cast<long long>(found));
+
+    ServiceFixture service;
+    SimCatalogue catalogue(service.sim);
+    fill(catalogue, videos);
+    NoWaitClock clock;
+    Clock::install(&clock);
+    auto client = signedInClient(service);
+    Library library(*client);
+    SearchController search(library);
+    open(search);
+    Clock::install(nullptr);
+    if (search.loading() || library.all().size() != videos.size())
+        qFatal("the catalogue did not load: %s", qPrintable(search.message()));
+
+    int keystroke = 0;
+    for (const QString &text : fieldTexts()) {
+        if (text.trimmed().isEmpty()) {
+            search.setQuery(text);
+            continue;
+        }
+        double oursMs = 0;
+        double referenceMs = 0;
+        QList<VideoItem> matches;
+        const auto ours = [&] {
+            QElapsedTimer timer;
+            timer.start();
+            search.setQuery(text);
+            oursMs = timer.nsecsElapsed() / 1e6;
+        };
+        const auto reference = [&] {
+            QElapsedTimer timer;
+            timer.start();
+            matches = plainMatch(videos, text);
+            referenceMs = timer.nsecsElapsed() / 1e6;
+        };
+        if (keystroke++ % 2 == 0) {
+            ours();
+            reference();
+        } else {
+            reference();
+            ours();
+        }
+        if (bvids(search.results()->videos()) != bvids(matches))
+            qFatal("the two sides found different videos for \"%s\"", qPrintable(text));
+        std::printf("ours %.6f\nreference %.6f\n", oursMs, referenceMs);
+    }
     return 0;
 }

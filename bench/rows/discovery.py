@@ -124,11 +124,10 @@ def _measure(ctx, program, script, folder):
         try:
             def side(command):
                 def run():
-                    samples, facts = benchlib.run_harness(["ip", "netns", "exec", network.control, *command],
-                                                          timeout=30)
-                    if facts.get("device") != TV_NAME:
-                        raise RuntimeError(f"listed {facts.get('device')!r}, not {TV_NAME!r}")
-                    return samples[0]
+                    values = benchlib.run_harness(["ip", "netns", "exec", network.control, *command], timeout=30)
+                    if values.get("device") != [TV_NAME]:
+                        raise RuntimeError(f"listed {values.get('device')!r}, not {TV_NAME!r}")
+                    return float(values["sample"][0])
                 return run
 
             ours, reference = benchlib.alternate(

@@ -13,11 +13,11 @@ def measure(ctx):
     program = ctx.build / "bench" / "library_refresh"
     ours, floors = [], []
     for _ in range(ctx.runs):
-        samples, facts = benchlib.run_harness([program])
-        folders, pages = int(facts["folders"]), int(facts["pages"])
+        values = benchlib.run_harness([program])
+        folders, pages = int(values["folders"][0]), int(values["pages"][0])
         if (folders, pages) != (10, 30):
             raise RuntimeError(f"expected 10 folders of 3 pages, the service saw {folders} and {pages} pages")
-        ours.append(samples[0])
+        ours.append(float(values["sample"][0]))
         floors.append((folders - 1) * FOLDER_PAUSE_MS + (pages - folders) * PAGE_PAUSE_MS)
     return [benchlib.Row(
         name="refresh", what="Library.refresh of 10 folders × 3 pages, zero-latency simulated service",

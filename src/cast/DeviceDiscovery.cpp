@@ -9,7 +9,6 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QUdpSocket>
 
 using namespace std::chrono_literals;
@@ -86,6 +85,9 @@ void DeviceDiscovery::stop()
     ++m_run;
     m_listen.reset();
     m_search.reset();
+    for (const int waiting : std::as_const(m_waitingFetches))
+        m_pendingFetches -= waiting;
+    m_waitingFetches.clear();
     for (QNetworkReply *reply : m_http.findChildren<QNetworkReply *>())
         reply->abort();
 }
@@ -157,28 +159,51 @@ void DeviceDiscovery::_readDatagrams(QUdpSocket *socket)
         const QUrl address(*location);
         if (!address.isValid() || !_isPeer(QHostAddress(address.host())))
             continue;
-        _fetchDescription(address, m_run);
+        _askDescription(address);
     }
+}
+
+void DeviceDiscovery::_askDescription(const QUrl &location)
+{
+    ++m_pendingFetches;
+    if (const auto fetching = m_waitingFetches.find(location); fetching != m_waitingFetches.end()) {
+        ++*fetching;
+        return;
+    }
+    m_waitingFetches.insert(location, 0);
+    _fetchDescription(location, m_run);
 }
 
 QCoro::Task<> DeviceDiscovery::_fetchDescription(QUrl location, quint64 run)
 {
     QPointer<DeviceDiscovery> self(this);
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_http.get(QNetworkRequest(location)));
-    ++m_pendingFetches;
-    const auto done = qScopeGuard([&] {
-        if (self)
-            --self->m_pendingFetches;
-    });
+    std::optional<DeviceDescription> description;
     try {
+        std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_http.get(QNetworkRequest(location)));
         const CastHttp::Answer answer = co_await CastHttp::finish(reply.get());
-        if (!self || self->m_run != run || answer.status != 200)
-            co_return;
-        if (const std::optional<DeviceDescription> description = DeviceDescription::parse(answer.body, location))
-            _heard(*description);
+        if (answer.status == 200)
+            description = DeviceDescription::parse(answer.body, location);
     } catch (const AppError &) {
         // An unreadable device is simply not listed.
     }
+    if (!self)
+        co_return;
+    --m_pendingFetches;
+    if (m_run != run)
+        co_return;
+    if (description)
+        _heard(*description);
+    // Whoever heard of the device may have stopped the search, or ended it.
+    if (!self || m_run != run)
+        co_return;
+    // The fetch for the next message naming this address, if one came meanwhile.
+    const auto waiting = m_waitingFetches.find(location);
+    if (*waiting == 0) {
+        m_waitingFetches.erase(waiting);
+        co_return;
+    }
+    --*waiting;
+    _fetchDescription(location, run);
 }
 
 void DeviceDiscovery::_heard(const DeviceDescription &description)

@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QNetworkInterface>
@@ -64,6 +65,7 @@ private:
     void _sendSearch(const QString &target, int mx);
     void _readDatagrams(QUdpSocket *socket);
     bool _isPeer(const QHostAddress &address) const;
+    void _askDescription(const QUrl &location);
     QCoro::Task<> _fetchDescription(QUrl location, quint64 run);
     void _heard(const DeviceDescription &description);
 
@@ -73,6 +75,12 @@ private:
     QNetworkAccessManager m_http;
     quint64 m_run = 0; // changes at every start and stop; ends older passes and fetches
     int m_pendingFetches = 0;
+    // Every message naming a description gets a fetch of its own, but one
+    // address is fetched once at a time: a device answers a search with
+    // several messages at once, and six fetches side by side brought the
+    // first description later than one alone. By address being fetched, the
+    // fetches still to follow.
+    QHash<QUrl, int> m_waitingFetches;
     QList<Known> m_known;
     std::optional<QDateTime> m_lastReport;
 };

@@ -331,6 +331,47 @@ private slots:
         QCOMPARE(f.reports.size(), 3);
     }
 
+    // Every message naming a description gets a fetch of its own, but one
+    // address is fetched once at a time: the next waits for the one before.
+    void fetchesOneAddressAtATime()
+    {
+        QTcpServer descriptions;
+        QVERIFY(descriptions.listen(QHostAddress::LocalHost, 0));
+        int asked = 0;
+        QList<QTcpSocket *> unanswered;
+        QObject::connect(&descriptions, &QTcpServer::newConnection, [&] {
+            while (QTcpSocket *socket = descriptions.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, [&, socket] {
+                    const int requests = int(socket->readAll().count("GET "));
+                    asked += requests;
+                    for (int n = 0; n < requests; ++n)
+                        unanswered.append(socket);
+                });
+            }
+        });
+        const auto answerOne = [&] {
+            unanswered.takeFirst()->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+        };
+
+        FakeClock clock{FakeClock::Mode::Manual};
+        DeviceDiscovery discovery(loopbackInterface());
+        discovery.start();
+        const QString location = QStringLiteral("http://127.0.0.1:%1/d.xml").arg(descriptions.serverPort());
+        for (int n = 0; n < 3; ++n)
+            sendToGroup(notify(location));
+        QTRY_COMPARE(discovery.pendingFetches(), 3);
+        QTRY_COMPARE(asked, 1);
+        QTest::qWait(100);
+        QCOMPARE(asked, 1);
+        answerOne();
+        QTRY_COMPARE(asked, 2);
+        answerOne();
+        QTRY_COMPARE(asked, 3);
+        answerOne();
+        QTRY_COMPARE(discovery.pendingFetches(), 0);
+        QCOMPARE(asked, 3);
+    }
+
     // A known device heard again is reported 6 s or more after the last report.
     void reportsRefreshesAfterSixSeconds_data()
     {
