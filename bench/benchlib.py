@@ -1,12 +1,15 @@
 """What every benchmark row shares: the row record, statistics, a virtual
 display with a window manager, and CPU and memory read from /proc."""
 import math
+import mmap
 import os
 import shutil
 import signal
 import statistics
+import struct
 import subprocess
 import tempfile
+import threading
 import time
 from dataclasses import dataclass, field
 from pathlib import Path
@@ -190,3 +193,165 @@ def run_harness(command, timeout=300, **kwargs):
         if key:
             values.setdefault(key, []).append(value)
     return values
+
+
+# Windows: the moments frames are rendered, the pixels on the screen, and the
+# programs the window rows start.
+
+# The scene graph's own timing log, each line stamped with CLOCK_MONOTONIC in
+# seconds: the clock of time.monotonic().
+FRAME_LOG = {"QT_LOGGING_RULES": "qt.scenegraph.time.renderloop=true",
+             "QT_MESSAGE_PATTERN": "%{time boot} %{category}: %{message}"}
+
+
+def demo(ctx, *options, profile=None):
+    """The command starting the release demo on a profile of its own (fresh
+    when none is given)."""
+    profile = profile or tempfile.mkdtemp(prefix="profile-", dir=ctx.work)
+    return [str(ctx.build / "sim" / "quillo-demo"), "--profile", str(profile), *options]
+
+
+def window_env(ctx, cache=None):
+    """The environment of a window program: one cache folder for the whole
+    bench run (or `cache`), so that Mesa's and Qt's shader caches are warm as
+    on any machine where the program ran before; Quillo's own cache (covers)
+    is emptied."""
+    cache = Path(cache or ctx.work / "cache")
+    shutil.rmtree(cache / "Quillo", ignore_errors=True)
+    return {**os.environ, "XDG_CACHE_HOME": str(cache)}
+
+
+def bench_program(ctx, name, *arguments):
+    return [str(ctx.build / "bench" / name), *arguments]
+
+
+class FramedProcess:
+    """Runs a Qt Quick program with the scene graph's timing log on and keeps
+    the moment each frame was rendered (time.monotonic seconds) as it comes;
+    on_frame(moment) runs on the reading thread right after. The log goes to
+    log_path when given."""
+
+    def __init__(self, command, env=None, on_frame=None, log_path=None):
+        self.frames = []
+        self.on_frame = on_frame
+        self.log = open(log_path, "w") if log_path else None
+        self.started = time.monotonic()
+        self.process = subprocess.Popen(command, env={**os.environ, **(env or {}), **FRAME_LOG},
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                        text=True, errors="replace")
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+
+    @property
+    def pid(self):
+        return self.process.pid
+
+    def _read(self):
+        for line in self.process.stderr:
+            if self.log:
+                self.log.write(line)
+            # "frame rendered in" (threaded loop), "Frame rendered with 'basic' renderloop" (basic loop)
+            if "rame rendered" in line:
+                moment = float(line.split(None, 1)[0])
+                self.frames.append(moment)
+                if self.on_frame:
+                    self.on_frame(moment)
+
+    def wait_still(self, quiet, timeout):
+        """Waits until a frame has been rendered and none follows for `quiet`
+        seconds; False when that did not happen within `timeout`."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None:
+                raise RuntimeError(f"{self.process.args[0]} ended with {self.process.returncode}")
+            if self.frames and time.monotonic() - self.frames[-1] >= quiet:
+                return True
+            time.sleep(0.05)
+        return False
+
+    def frames_between(self, start, end):
+        return [moment for moment in self.frames if start <= moment <= end]
+
+    def stop(self):
+        stop(self.process)
+        self.reader.join(5)
+        if self.log:
+            self.log.close()
+
+
+class FramebufferDisplay(Display):
+    """A Display whose screen is read straight from Xvfb's memory (its
+    -fbdir file, in XWD layout), cheap enough to look at after every frame."""
+
+    STEP = 8  # pixels between samples, across and down
+
+    def __enter__(self):
+        self.fbdir = tempfile.mkdtemp(prefix="quillo-bench-fb-")
+        super().__enter__()
+        with open(Path(self.fbdir) / "Xvfb_screen0", "rb") as file:
+            self.memory = mmap.mmap(file.fileno(), 0, access=mmap.ACCESS_READ)
+        # XWDFileHeader: 25 big-endian CARD32, then the colours (12 bytes each).
+        header = struct.unpack(">25I", self.memory[:100])
+        header_size, self.height, self.bytes_per_line, colours = header[0], header[5], header[12], header[19]
+        self.offset = header_size + 12 * colours
+        return self
+
+    def __exit__(self, *exc):
+        self.memory.close()
+        super().__exit__(*exc)
+        shutil.rmtree(self.fbdir, ignore_errors=True)
+
+    def _start(self, command, env=None):
+        if command[0] == "Xvfb":
+            command = command + ["-fbdir", self.fbdir]
+        super()._start(command, env)
+
+    def picture(self):
+        """The green level of every STEP-th pixel on every STEP-th line of
+        the screen (32 bits a pixel, blue first): enough to tell one page from
+        another, and taken in well under a millisecond."""
+        step = 4 * self.STEP
+        return b"".join(self.memory[start + 1:start + self.bytes_per_line:step]
+                        for start in range(self.offset, self.offset + self.height * self.bytes_per_line,
+                                           self.STEP * self.bytes_per_line))
+
+
+def alike(picture, other, tolerance=0.005):
+    """Whether two pictures differ in at most `tolerance` of their samples:
+    a glyph drawn again a shade apart is the same picture, a page is not."""
+    differing = sum(1 for a, b in zip(picture, other) if a != b)
+    return differing <= tolerance * len(picture)
+
+
+def first_frame_of_final_picture(display, command, env=None, quiet=1.5, timeout=60, log_path=None):
+    """Seconds from starting the program to the first rendered frame whose
+    picture on the screen stays until the window stands still (no frame for
+    `quiet` seconds). The screen is looked at right after each frame is
+    logged, so a frame still on its way to the X server is seen one frame
+    late at worst."""
+    seen = []  # (frame moment, picture on the screen just after it)
+    with FramedProcess(command, env, lambda moment: seen.append((moment, display.picture())),
+                       log_path=log_path) as program:
+        if not program.wait_still(quiet, timeout):
+            raise RuntimeError(f"{command[0]} did not stand still within {timeout} s")
+        final, seen = display.picture(), list(seen)
+        first = len(seen)
+        while first > 0 and alike(seen[first - 1][1], final):
+            first -= 1
+        if first == len(seen):
+            raise RuntimeError(f"{command[0]}: the final picture was never seen after a frame")
+        return seen[first][0] - program.started
+
+
+def run_quietly(command, env=None, timeout=120):
+    """Runs a helper to its end; its output joins an error if it fails."""
+    done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=timeout)
+    if done.returncode != 0:
+        raise RuntimeError(f"{' '.join(map(str, command))} failed:\n{done.stdout}{done.stderr}")
+    return done.stdout

@@ -19,7 +19,7 @@ def main():
     parser.add_argument("build", type=Path)
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("only", nargs="*", help="modules to run (default: all)")
-    args = parser.parse_args()
+    args = parser.parse_intermixed_args()
     if args.runs < 5:
         parser.error("a row needs at least 5 runs a side")
     root = Path(__file__).resolve().parent.parent

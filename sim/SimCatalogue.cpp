@@ -35,19 +35,18 @@ std::optional<qint64> integerQuery(const SimRequest &request, const QString &key
 QByteArray coverPng(const QString &bvid)
 {
     const int hue = int(qHash(bvid, 0) % 360);
-    const QColor sky = QColor::fromHsv(hue, 90, 240);
-    const QColor hill = QColor::fromHsv((hue + 40) % 360, 150, 170);
+    const QRgb sky = QColor::fromHsv(hue, 90, 240).rgb();
+    const QRgb hill = QColor::fromHsv((hue + 40) % 360, 150, 170).rgb();
     QImage image(320, 180, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const double ridge = 120 + 25 * std::sin(x / 40.0 + hue);
-            line[x] = (y > ridge ? hill : sky).rgb();
-        }
+    // Served from the application's own thread: made column by column, cheaply.
+    for (int x = 0; x < image.width(); ++x) {
+        const double ridge = 120 + 25 * std::sin(x / 40.0 + hue);
+        for (int y = 0; y < image.height(); ++y)
+            reinterpret_cast<QRgb *>(image.scanLine(y))[x] = y > ridge ? hill : sky;
     }
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, "PNG", 80); // the fastest deflate: two colours pack well anyway
     return buffer.data();
 }
 

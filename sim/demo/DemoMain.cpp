@@ -55,6 +55,30 @@ std::optional<SimMedia::Clip> parseClip(const QString &text)
                           match.captured(3).toInt()};
 }
 
+// The account's folders give way to `count` videos in folders of 200, the
+// most a folder shows: a grid of that many cards, for measuring.
+void fillWithCards(SimCatalogue &catalogue, int count)
+{
+    constexpr int perFolder = 200;
+    QList<SimCatalogue::Video> videos = catalogue.videos();
+    QList<SimCatalogue::Folder> folders;
+    for (int n = 0; n * perFolder < count; ++n) {
+        const QList<SimCatalogue::Video> batch = SimCatalogue::series(
+            QStringLiteral("BV1Cd%1y1k7C").arg(n), QStringLiteral("动画大全%1").arg(n + 1),
+            std::min(perFolder, count - n * perFolder));
+        QStringList bvids;
+        for (const SimCatalogue::Video &video : batch)
+            bvids.append(video.bvid);
+        videos += batch;
+        folders.append({704020018 + 100 * n, QStringLiteral("儿童动画大全%1").arg(n + 1), bvids});
+    }
+    for (const SimCatalogue::Folder &folder : catalogue.folders())
+        if (folder.ownerMid != 0) // the preview mode's public folders stay
+            folders.append(folder);
+    catalogue.setVideos(videos);
+    catalogue.setFolders(folders);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -75,10 +99,14 @@ int main(int argc, char *argv[])
                                         QStringLiteral("WIDTHxHEIGHT@FPS:SECONDS"));
     const QCommandLineOption serveOnly(QStringLiteral("serve-only"),
                                        QStringLiteral("Run only the simulated service and print its address."));
+    const QCommandLineOption cards(QStringLiteral("cards"),
+                                   QStringLiteral("Show N videos instead of the demo's own folders."),
+                                   QStringLiteral("N"));
     parser.addOption(profile);
     parser.addOption(service);
     parser.addOption(clipOption);
     parser.addOption(serveOnly);
+    parser.addOption(cards);
     parser.process(app);
     SimMedia::Clip clip{SimMedia::demoClipSeconds};
     if (parser.isSet(clipOption)) {
@@ -105,6 +133,8 @@ int main(int argc, char *argv[])
         videos = std::make_unique<SimVideos>(*sim);
         media = std::make_unique<SimMedia>(*sim, SimMedia::demoCids(), clip);
         const QStringList withEpisodes = leadWithEpisodeVideos(*catalogue);
+        if (parser.isSet(cards))
+            fillWithCards(*catalogue, parser.value(cards).toInt());
         // Every other card of the demo plays the demo clip as its only part.
         for (const SimCatalogue::Video &video : catalogue->videos()) {
             if (!withEpisodes.contains(video.bvid))

@@ -54,18 +54,30 @@ Item {
             anchors.fill: parent
         }
 
-        GuidePage {
+        // Built when first asked for (after the first login), not at every start.
+        Loader {
             id: guide
-            objectName: "guide"
+            readonly property bool showing: item ? (item as GuidePage).showing : false
             anchors.fill: parent
-            // Under a layer the focus stays there; the pages get it back when it goes.
-            onShowingChanged: if (pageLevel.enabled)
-                                  showing ? forceActiveFocus() : pageStack.forceActiveFocus()
+            active: false
+            // Loader on Qt 6.4 refuses bound components (pragma
+            // ComponentBehavior), so the guide reaches this file's ids through
+            // its context, which the linter cannot follow.
+            // qmllint disable unqualified
+            sourceComponent: GuidePage {
+                objectName: "guide"
+                // Under a layer the focus stays there; the pages get it back when it goes.
+                onShowingChanged: if (pageLevel.enabled)
+                                      showing ? forceActiveFocus() : pageStack.forceActiveFocus()
+            }
+            // qmllint enable unqualified
         }
         Connections {
             target: Guide
             function onOpenRequested() {
-                guide.open()
+                guide.active = true
+                const page = guide.item as GuidePage
+                page.open()
             }
         }
     }

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Quillo
 
@@ -43,13 +42,11 @@ ModalLayer {
                 }
             }
 
-            SwipeView {
+            Pager {
                 id: pager
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                clip: true
                 Accessible.name: "使用说明"
-                Component.onCompleted: contentItem.highlightMoveDuration = 300
 
                 Repeater {
                     model: Guide.steps

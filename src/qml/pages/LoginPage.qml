@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Quillo
 
@@ -42,13 +41,11 @@ Rectangle {
             }
         }
 
-        SwipeView {
+        Pager {
             id: pager
             Layout.fillWidth: true
             Layout.fillHeight: true
-            clip: true
             Accessible.name: "介绍"
-            Component.onCompleted: contentItem.highlightMoveDuration = 300
 
             IntroStep {
                 iconName: "play-rectangle"
