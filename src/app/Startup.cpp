@@ -6,6 +6,7 @@
 #include "ui/Navigator.h"
 #include "parental/KidLock.h"
 #include "parental/ScreenTime.h"
+#include "platform/MpvLibrary.h"
 #include "platform/QuickWindowControl.h"
 #include "playback/VideoEngine.h"
 #include "ui/AppWindow.h"
@@ -63,6 +64,9 @@ int run(QGuiApplication &app)
 
     windowControl.prepareToShow();
     windowControl.showAndFocus();
+    // The first frame first; the video engine's libraries come after it.
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, &MpvLibrary::loadInBackground,
+                     Qt::SingleShotConnection);
 
     // The application's screens are built only once the window is shown.
     window->setProperty("started", true);

@@ -4,10 +4,14 @@
 // audio servers, filters): loading them before the first window costs about
 // 0.4 s and 35 MB that a child who has not yet picked a video does not need.
 // The whole client API is defined here and forwarded to the library, which
-// is loaded the first time one of its functions is called (mpv_create, when
-// a player opens). Should it be missing, mpv_create returns null as libmpv
-// itself does when it cannot start; any other call cannot come first.
+// is loaded in the background once the window shows (MpvLibrary.h), or at
+// the first call into it, whichever comes first. Should it be missing,
+// mpv_create returns null as libmpv itself does when it cannot start; any
+// other call cannot come first.
+#include "MpvLibrary.h"
+
 #include <QLibrary>
+#include <QThreadPool>
 #include <QtGlobal>
 #include <mpv/client.h>
 #include <mpv/render.h>
@@ -43,6 +47,15 @@ QFunctionPointer resolve(const char *name)
 }
 
 } // namespace
+
+namespace MpvLibrary {
+
+void loadInBackground()
+{
+    QThreadPool::globalInstance()->start([] { libmpv(); });
+}
+
+} // namespace MpvLibrary
 
 // Each function looks its target up once, on its first call.
 #define QUILLO_MPV_FORWARD(result, name, parameters, arguments)                                    \
