@@ -182,13 +182,8 @@ def run_harness(command, timeout=300, **kwargs):
     """Runs a bench program that prints "<key> <value>" lines; yields the
     values as texts, by key, in the order printed. A failing run raises with
     what the program printed."""
-    done = subprocess.run([str(part) for part in command], capture_output=True, text=True, timeout=timeout,
-                          **kwargs)
-    if done.returncode != 0:
-        raise RuntimeError(f"{' '.join(map(str, command))} failed ({done.returncode}):\n"
-                           f"{done.stdout[-2000:]}{done.stderr[-2000:]}")
     values = {}
-    for line in done.stdout.splitlines():
+    for line in run_quietly(command, timeout=timeout, **kwargs).splitlines():
         key, _, value = line.partition(" ")
         if key:
             values.setdefault(key, []).append(value)
@@ -349,9 +344,12 @@ def first_frame_of_final_picture(display, command, env=None, quiet=1.5, timeout=
         return seen[first][0] - program.started
 
 
-def run_quietly(command, env=None, timeout=120):
-    """Runs a helper to its end; its output joins an error if it fails."""
-    done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=timeout)
+def run_quietly(command, timeout=120, **kwargs):
+    """Runs a helper to its end and yields what it printed; a failing run
+    raises with its output."""
+    command = [str(part) for part in command]
+    done = subprocess.run(command, capture_output=True, text=True, timeout=timeout, **kwargs)
     if done.returncode != 0:
-        raise RuntimeError(f"{' '.join(map(str, command))} failed:\n{done.stdout}{done.stderr}")
+        raise RuntimeError(f"{' '.join(command)} failed ({done.returncode}):\n"
+                           f"{done.stdout[-2000:]}{done.stderr[-2000:]}")
     return done.stdout

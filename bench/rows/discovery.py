@@ -139,6 +139,6 @@ def _measure(ctx, program, script, folder):
         name="discovery", what="picker open → first renderer listed, gmediarender in a namespace",
         unit="ms", ours=ours, reference=reference, target=1.5,
         note="CastSheetController made and started as QML does, until it lists the TV (description read; "
-             "as the picker must, it fetches the description once per answer, six at once for ssdp:all); "
+             "as the picker must, it fetches the description once per answer, one after another); "
              "reference: bench/ssdp_search.py, the picker's first M-SEARCH (ssdp:all, MX 1), the first "
              "LOCATION answered, its description fetched once; both in the control point's namespace")

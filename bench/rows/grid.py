@@ -9,9 +9,7 @@ wheel turns the same notches at the same pace on both. A frame's time is the
 mean interval between the frames the scene graph logs while the wheel turns.
 The demo's resident memory is read once the covers shown after the scroll
 have loaded and the window stands still."""
-import os
 import sys
-import tempfile
 import time
 from pathlib import Path
 
@@ -41,7 +39,8 @@ def measure(ctx):
 
 def _demo(ctx, run):
     command = benchlib.demo(ctx, "--cards", str(CARDS))
-    with benchlib.FramedProcess(command, _env(ctx), log_path=ctx.work / f"grid-demo-{run}.log") as demo:
+    log = ctx.work / f"grid-demo-{run}.log"
+    with benchlib.FramedProcess(command, benchlib.window_env(ctx), log_path=log) as demo:
         benchlib.run_quietly([sys.executable, str(STEPS), "home", FIRST_CARD])
         _still(demo)
         frame = _scroll(demo)
@@ -51,14 +50,16 @@ def _demo(ctx, run):
 
 def _bare_grid(ctx, run):
     command = benchlib.bench_program(ctx, "quillo-bench-bare", "BareGrid")
-    with benchlib.FramedProcess(command, _env(ctx), log_path=ctx.work / f"grid-bare-{run}.log") as bare:
+    log = ctx.work / f"grid-bare-{run}.log"
+    with benchlib.FramedProcess(command, benchlib.window_env(ctx), log_path=log) as bare:
         _still(bare)
         return _scroll(bare)
 
 
 def _bare_window(ctx, run):
     command = benchlib.bench_program(ctx, "quillo-bench-bare", "BareText")
-    with benchlib.FramedProcess(command, _env(ctx), log_path=ctx.work / f"grid-bare-text-{run}.log") as bare:
+    log = ctx.work / f"grid-bare-text-{run}.log"
+    with benchlib.FramedProcess(command, benchlib.window_env(ctx), log_path=log) as bare:
         _still(bare)
         return benchlib.memory_kb(bare.pid, "VmRSS") / 1024
 
@@ -78,6 +79,3 @@ def _still(program):
     if not program.wait_still(2, 60):
         raise RuntimeError("the window did not stand still")
 
-
-def _env(ctx):
-    return {**os.environ, "XDG_CACHE_HOME": tempfile.mkdtemp(prefix="cache-", dir=ctx.work)}

@@ -40,7 +40,7 @@ def _login_page(ctx, run):
     try:
         address = service.stdout.readline().strip()
         with open(ctx.work / f"idle-login-{run}.log", "w") as log:
-            demo = subprocess.Popen(benchlib.demo(ctx, "--service", address), env=_env(ctx),
+            demo = subprocess.Popen(benchlib.demo(ctx, "--service", address), env=benchlib.window_env(ctx),
                                     stdout=log, stderr=subprocess.STDOUT)
         try:
             _step("qr")
@@ -54,7 +54,8 @@ def _login_page(ctx, run):
 
 def _home_and_player(ctx, run):
     with open(ctx.work / f"idle-demo-{run}.log", "w") as log:
-        demo = subprocess.Popen(benchlib.demo(ctx), env=_env(ctx), stdout=log, stderr=subprocess.STDOUT)
+        demo = subprocess.Popen(benchlib.demo(ctx), env=benchlib.window_env(ctx), stdout=log,
+                                stderr=subprocess.STDOUT)
     try:
         _step("home", CARD)
         time.sleep(SETTLE)
@@ -65,11 +66,6 @@ def _home_and_player(ctx, run):
     finally:
         benchlib.stop(demo)
 
-
-def _env(ctx):
-    import os
-    import tempfile
-    return {**os.environ, "XDG_CACHE_HOME": tempfile.mkdtemp(prefix="cache-", dir=ctx.work)}
 
 
 def _step(*arguments):
