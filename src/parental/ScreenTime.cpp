@@ -192,14 +192,44 @@ void ScreenTime::tick(const QDateTime &now)
         } else if (restAfterMin > 0 && m_continuousSec >= restAfterMin * 60) {
             m_restLeftSec = m_settings.restMin() * 60;
             _lock(LockKind::Rest);
+        } else {
+            warnBeforeLock();
         }
         emit changed();
     } else if (m_continuousSec > 0 && !m_lockKind) {
         // A pause as long as one rest break counts as a rest.
-        if (++m_idleSec >= m_settings.restMin() * 60)
+        if (++m_idleSec >= m_settings.restMin() * 60) {
             m_continuousSec = 0;
+            m_restWarnedMin = 0;
+        }
     }
     _maybeSave();
+}
+
+// Five minutes and one minute ahead, counted in whole minutes rounded up,
+// of the lock that would come first (the daily one when both would come
+// together); each at most once before its lock, also when the parent moves the
+// limit meanwhile.
+void ScreenTime::warnBeforeLock()
+{
+    const int dailyLimitMin = m_settings.dailyLimitMin();
+    const int restAfterMin = m_settings.restAfterMin();
+    const std::optional<int> dailyLeft = dailyLimitMin >= 1 && !m_dailyUnlocked
+        ? std::optional(dailyLimitMin * 60 - m_todaySec) : std::nullopt;
+    const std::optional<int> restLeft = restAfterMin > 0 ? std::optional(restAfterMin * 60 - m_continuousSec)
+                                                         : std::nullopt;
+    if (!dailyLeft && !restLeft)
+        return;
+    const bool daily = dailyLeft && (!restLeft || *dailyLeft <= *restLeft);
+    const int minutesLeft = ((daily ? *dailyLeft : *restLeft) + 59) / 60;
+    int &warnedMin = daily ? m_dailyWarnedMin : m_restWarnedMin;
+    if ((minutesLeft != 5 && minutesLeft != 1) || (warnedMin && warnedMin <= minutesLeft))
+        return;
+    warnedMin = minutesLeft;
+    if (!m_screens)
+        return;
+    m_screens->showToast(daily ? QStringLiteral("今天还能看 %1 分钟").arg(minutesLeft)
+                               : QStringLiteral("还有 %1 分钟就要休息啦").arg(minutesLeft));
 }
 
 void ScreenTime::addPauseHook(QObject *owner, std::function<void()> pause)
@@ -257,6 +287,7 @@ void ScreenTime::_rollDay(const QDateTime &now)
     m_day = _fmtDay(m_dayDate);
     m_todaySec = 0;
     m_dailyUnlocked = false;
+    m_dailyWarnedMin = 0;
     m_dirty = true;
     // The day's figure on screen starts again from zero now, not at the next watched second.
     emit changed();
@@ -288,6 +319,7 @@ void ScreenTime::_unlock()
     m_continuousSec = 0;
     m_idleSec = 0;
     m_restLeftSec = 0;
+    m_restWarnedMin = 0;
     m_dirty = true;
     m_lockPageOwed = false;
     const QPointer<QObject> page = std::exchange(m_lockPage, nullptr);

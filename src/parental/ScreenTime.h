@@ -19,7 +19,8 @@ class Screens;
 // a rest break after a stretch of continuous watching, and a daily limit.
 // A one-second clock drives it; a second counts when a local player or a
 // cast reports playing. When a rule fires, every player is paused, a cast is
-// stopped and the lock page covers the application.
+// stopped and the lock page covers the application. Five minutes and one
+// minute before the next lock a toast tells the child.
 //
 // Neither a restart nor the wall clock gives time back: seconds are measured
 // on the monotonic clock, a running break and the continuous count are
@@ -84,6 +85,7 @@ private:
     void restore(const QDateTime &now);
     void showOwedLockPage();
     void _rollDay(const QDateTime &now);
+    void warnBeforeLock();
     void _lock(LockKind kind);
     void _unlock();
     void _maybeSave();
@@ -112,4 +114,7 @@ private:
     int m_ticksSinceSave = 0;
     QPointer<QObject> m_lockPage;
     bool m_lockPageOwed = false; // a restored break waits for the screens to show its page
+    // The minutes of the last warning given before the coming lock of each kind; 0: none yet.
+    int m_restWarnedMin = 0;
+    int m_dailyWarnedMin = 0;
 };

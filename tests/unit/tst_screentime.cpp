@@ -702,6 +702,81 @@ private slots:
         }
     }
 
+    // Toasts five minutes and one minute before the next lock, for the rule
+    // that would lock first, on watched seconds only.
+    void warningsBeforeALock_data()
+    {
+        QTest::addColumn<int>("restAfterMin");
+        QTest::addColumn<int>("dailyLimitMin");
+        QTest::addColumn<int>("storedTodaySec");
+        QTest::addColumn<bool>("unlocked");
+        QTest::addColumn<bool>("cast"); // watched on a TV instead of here
+        QTest::addColumn<QStringList>("toasts"); // "<watched second> <message>", up to the lock or 3000 s
+
+        const QStringList rest{"1500 还有 5 分钟就要休息啦", "1740 还有 1 分钟就要休息啦"};
+        QTest::newRow("rest first") << 30 << 0 << 0 << false << false << rest;
+        QTest::newRow("rest first, with a later daily limit") << 30 << 60 << 0 << false << false << rest;
+        QTest::newRow("daily first") << 30 << 60 << 2000 << false << false
+                                     << QStringList{"1300 今天还能看 5 分钟", "1540 今天还能看 1 分钟"};
+        QTest::newRow("both on one second: the daily limit") << 30 << 30 << 0 << false << false
+                                                            << QStringList{"1500 今天还能看 5 分钟",
+                                                                           "1740 今天还能看 1 分钟"};
+        QTest::newRow("inside the last five minutes at start") << 0 << 60 << 3400 << false << false
+                                                               << QStringList{"140 今天还能看 1 分钟"};
+        QTest::newRow("both off") << 0 << 0 << 0 << false << false << QStringList{};
+        QTest::newRow("day unlocked") << 0 << 60 << 3000 << true << false << QStringList{};
+        QTest::newRow("day unlocked, rest still warns") << 30 << 60 << 3000 << true << false << rest;
+        QTest::newRow("a cast") << 30 << 0 << 0 << false << true << rest;
+    }
+    void warningsBeforeALock()
+    {
+        QFETCH(int, restAfterMin);
+        QFETCH(int, dailyLimitMin);
+        QFETCH(int, storedTodaySec);
+        QFETCH(bool, unlocked);
+        QFETCH(bool, cast);
+        QFETCH(QStringList, toasts);
+
+        ScreenTimeFixture f(restAfterMin, 10, dailyLimitMin);
+        f.storeToday(storedTodaySec, unlocked);
+        f.start();
+        f.screenTime->setLocalPlaying(!cast);
+        f.screenTime->setCastPlaying(cast);
+        QStringList shown;
+        for (int second = 1; second <= 3000 && !f.screenTime->lockKind(); ++second) {
+            const qsizetype before = f.recording.toasts.size();
+            f.tick();
+            for (const QString &toast : f.recording.toasts.mid(before))
+                shown << QStringLiteral("%1 %2").arg(second).arg(toast);
+        }
+        QCOMPARE(shown, toasts);
+        // Nothing while nothing plays, nor during the break.
+        f.screenTime->setLocalPlaying(false);
+        f.screenTime->setCastPlaying(false);
+        f.pause(600);
+        QCOMPARE(f.recording.toasts.size(), toasts.size());
+    }
+
+    // Each warning comes once before its lock, even when the parent moves the
+    // limit back past it; the stretch after a break is warned about afresh.
+    void eachWarningOncePerLock()
+    {
+        ScreenTimeFixture f(30, 10);
+        f.start();
+        f.watch(1500);
+        QCOMPARE(f.recording.toasts, QStringList{"还有 5 分钟就要休息啦"});
+        f.settings.setRestAfterMin(35);
+        f.pause(100); // shorter than a break: the same stretch
+        QCOMPARE(f.watch(300), 300); // five minutes before the new limit again
+        QCOMPARE(f.recording.toasts, QStringList{"还有 5 分钟就要休息啦"});
+        QCOMPARE(f.watch(3600), 300); // the break
+        QCOMPARE(f.recording.toasts, (QStringList{"还有 5 分钟就要休息啦", "还有 1 分钟就要休息啦"}));
+        f.pause(600);
+        f.recording.toasts.clear();
+        f.watch(2100);
+        QCOMPARE(f.recording.toasts, (QStringList{"还有 5 分钟就要休息啦", "还有 1 分钟就要休息啦"}));
+    }
+
     // A TV that plays counts as watching, with no player page at all; a
     // lock ends the cast and the TV is told to stop.
     void aPlayingCastCountsAndALockStopsIt()
