@@ -12,6 +12,7 @@
 #include "settings/AppSettings.h"
 #include "settings/Preferences.h"
 #include "ui/LockPageController.h"
+#include "ui/Toasts.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -509,6 +510,24 @@ private slots:
         QCOMPARE(f.screenTime->lockKind(), std::nullopt);
     }
 
+    // A start during a break, in a window: the lock page counts down what is left.
+    void aStartDuringABreakShowsTheLockPage()
+    {
+        ScreenTimeFixture f(1, 10);
+        f.start();
+        QCOMPARE(f.watch(60), 60);
+        f.pause(200);
+        f.showInWindow(); // the window of the next start
+        f.restartAfter(5);
+        auto *page = qobject_cast<QQuickItem *>(f.lockPage());
+        QVERIFY(page);
+        auto *lock = page->findChild<LockPageController *>();
+        QCOMPARE(lock->title(), QStringLiteral("休息一下"));
+        QCOMPARE(lock->countdown(), QStringLiteral("6:35"));
+        f.pause(1);
+        QCOMPARE(lock->countdown(), QStringLiteral("6:34"));
+    }
+
     // The screens of a real start exist only after screen time has started:
     // the page of a break picked up from the last start comes with them.
     void aPickedUpBreakShowsItsPageOnceTheScreensCan()
@@ -755,6 +774,17 @@ private slots:
         f.screenTime->setCastPlaying(false);
         f.pause(600);
         QCOMPARE(f.recording.toasts.size(), toasts.size());
+    }
+
+    // In the application the warnings are its ordinary toasts.
+    void warningsAreTheApplicationsToasts()
+    {
+        ScreenTimeFixture f(5, 10);
+        f.showInWindow();
+        f.start();
+        f.watch(1);
+        QVERIFY(!Toasts::i().notices().isEmpty());
+        QCOMPARE(Toasts::i().notices().last()->message(), QStringLiteral("还有 5 分钟就要休息啦"));
     }
 
     // Each warning comes once before its lock, even when the parent moves the
