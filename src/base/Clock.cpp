@@ -13,6 +13,11 @@ QDateTime Clock::now() const
     return QDateTime::currentDateTime();
 }
 
+std::chrono::milliseconds Clock::monotonic() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
 QCoro::Task<> Clock::sleep(std::chrono::milliseconds duration)
 {
     QTimer timer;

@@ -77,6 +77,9 @@ public:
     virtual QObject *showLockPage(QObject *screenTime) = 0;
     virtual void hideLockPage(QObject *lockPage) = 0;
 
+    // A short notice over whatever is shown; it goes by itself.
+    virtual void showToast(const QString &message) = 0;
+
     // The device picker over the pages; `player` hands it what to cast as it
     // opens. Completes once the picker has closed.
     virtual QCoro::Task<> showCastSheet(QObject *player) = 0;

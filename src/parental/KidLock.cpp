@@ -1,5 +1,7 @@
 #include "KidLock.h"
 
+#include "base/Clock.h"
+#include "base/Logging.h"
 #include "base/QmlShared.h"
 #include "base/Screens.h"
 #include "platform/PinHash.h"
@@ -7,9 +9,19 @@
 #include "settings/Preferences.h"
 
 
+using namespace std::chrono_literals;
+
 namespace {
 const QString pinKey = QStringLiteral("kid_pin");
+// Integer, wrong PINs entered in a row; absent: 0.
+const QString failuresKey = QStringLiteral("kid_pin_failures");
+// Integer, wall-clock seconds since the epoch (UTC) until which the PIN
+// dialog refuses entries; absent or 0: it takes them.
+const QString retryAtKey = QStringLiteral("kid_pin_retry_at");
 constexpr int shortestPin = 4;
+constexpr int freeFailures = 4;
+constexpr std::chrono::seconds firstBackOff = 30s;
+constexpr std::chrono::seconds longestBackOff = 15min;
 } // namespace
 
 KidLock::KidLock(QObject *parent) : QObject(parent)
@@ -31,6 +43,7 @@ void KidLock::init(Screens &screens, WindowControl &window)
 {
     m_screens = &screens;
     m_window = &window;
+    restoreFailures();
     window.setCloseHandler([self = QPointer<KidLock>(this)] {
         if (self)
             self->onWindowClose();
@@ -68,12 +81,66 @@ QCoro::Task<bool> KidLock::verifyParent(QPointer<QObject> context)
     if (!stored || !context)
         co_return false;
     const QString title = QStringLiteral("输入家长密码");
-    std::optional<QString> entered = co_await _promptPin(title, std::nullopt);
-    if (!self || !entered) {
+    std::optional<QString> message;
+    if (const int wait = secondsUntilRetry())
+        message = QStringLiteral("密码错误次数过多，请 %1 秒后再试").arg(wait);
+    std::optional<QString> entered = co_await _promptPin(title, message);
+    // An entry made while the dialog refuses entries is not looked at, and does not count.
+    if (!self || !entered || secondsUntilRetry()) {
         PinHash::wipe(*stored);
+        if (entered)
+            PinHash::wipe(*entered);
         co_return false;
     }
-    co_return co_await matchesStored(std::move(*stored), std::move(*entered));
+    const bool right = co_await matchesStored(std::move(*stored), std::move(*entered));
+    if (self)
+        countAttempt(right);
+    co_return right;
+}
+
+int KidLock::secondsUntilRetry() const
+{
+    const std::chrono::milliseconds left = m_retryAt - Clock::current().monotonic();
+    return left > 0ms ? int((left + 999ms) / 1s) : 0;
+}
+
+std::chrono::seconds KidLock::backOff(int failures)
+{
+    if (failures <= freeFailures)
+        return 0s;
+    const int doublings = failures - freeFailures - 1;
+    if (doublings >= 5) // 30 s doubled five times is past the longest wait
+        return longestBackOff;
+    return std::min(firstBackOff * (1 << doublings), std::chrono::seconds(longestBackOff));
+}
+
+// While running, the wait is measured on the monotonic clock, so setting the
+// wall clock changes nothing. Across a restart only the wall clock can tell
+// how long the application was closed: what is left is the stored end minus
+// now, but never more than the whole wait (a clock turned back while closed
+// cannot lengthen it) and never less than nothing.
+void KidLock::restoreFailures()
+{
+    QSettings &store = Preferences::store();
+    const QVariant failures = store.value(failuresKey);
+    m_failures = std::max(0, Preferences::readInt(failures).value_or(0));
+    if (failures.isValid() && !Preferences::readInt(failures))
+        qCDebug(lcSettings) << "stored value of" << failuresKey << "is unreadable:" << failures;
+    const qint64 retryAt = Preferences::readInteger(store.value(retryAtKey)).value_or(0);
+    const qint64 left = std::clamp<qint64>(retryAt - Clock::current().now().toSecsSinceEpoch(), 0,
+                                           backOff(m_failures).count());
+    m_retryAt = Clock::current().monotonic() + std::chrono::seconds(left);
+}
+
+void KidLock::countAttempt(bool right)
+{
+    m_failures = right ? 0 : m_failures + 1;
+    const std::chrono::seconds wait = backOff(m_failures);
+    m_retryAt = Clock::current().monotonic() + wait;
+    QSettings &store = Preferences::store();
+    store.setValue(failuresKey, m_failures);
+    store.setValue(retryAtKey, wait > 0s ? Clock::current().now().toSecsSinceEpoch() + wait.count() : 0);
+    Preferences::flush();
 }
 
 QCoro::Task<bool> KidLock::ensurePin(QPointer<QObject> context)

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <chrono>
 #include <optional>
 
 class Screens;
@@ -15,6 +16,10 @@ class QJSEngine;
 // The parent's PIN and the kid lock. While locked the window is held full
 // screen and only the PIN leaves the lock or closes the window. The PIN also guards
 // the parent's pages and lifts a screen-time lock early.
+//
+// Five wrong PINs in a row make the PIN dialog refuse every entry for a
+// while, 30 s at first and twice as long after each further wrong PIN, up to
+// 15 minutes; the right PIN clears the count. Count and wait survive a restart.
 //
 // `context` is the object on whose behalf a dialog is shown (a page's
 // controller); once it is gone, the operation yields false instead of
@@ -33,7 +38,7 @@ public:
     static KidLock *create(QQmlEngine *, QJSEngine *);
 
     // Shows its dialogs on `screens` and takes over the window's held-back
-    // close requests.
+    // close requests; reads the wrong PINs counted so far.
     void init(Screens &screens, WindowControl &window);
     bool locked() const { return m_locked; }
 
@@ -49,6 +54,9 @@ public:
     // A close request held back by close prevention.
     void onWindowClose();
 
+    // Whole seconds, rounded up, until the PIN dialog takes an entry again; 0: it takes one now.
+    int secondsUntilRetry() const;
+
 signals:
     void lockedChanged();
 
@@ -59,9 +67,16 @@ private:
     static QCoro::Task<bool> matchesStored(QString stored, QString entered);
     QCoro::Task<> closeWithPin();
     void setLocked(bool locked);
+    void restoreFailures();
+    void countAttempt(bool right);
+
+    // How long the dialog refuses entries after `failures` wrong PINs in a row.
+    static std::chrono::seconds backOff(int failures);
 
     QPointer<Screens> m_screens;
     QPointer<WindowControl> m_window;
     bool m_locked = false;
     bool m_closePromptOpen = false;
+    int m_failures = 0; // wrong PINs in a row
+    std::chrono::milliseconds m_retryAt{0}; // on the monotonic clock
 };

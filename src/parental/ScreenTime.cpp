@@ -2,6 +2,7 @@
 
 #include "KidLock.h"
 #include "base/Clock.h"
+#include "base/Logging.h"
 #include "base/Screens.h"
 #include "settings/AppSettings.h"
 #include "settings/Preferences.h"
@@ -12,7 +13,31 @@ namespace {
 const QString dayKey = QStringLiteral("st_day");
 const QString todayKey = QStringLiteral("st_today_sec");
 const QString unlockedKey = QStringLiteral("st_daily_unlocked");
+// Integer, seconds east of UTC in force when "st_day" began; absent: the
+// offset in force at start. The day ends at midnight of that zone.
+const QString dayOffsetKey = QStringLiteral("st_day_offset_sec");
+// Integer, the continuous watching count in seconds; absent: 0.
+const QString continuousKey = QStringLiteral("st_continuous_sec");
+// Integer, wall-clock seconds since the epoch (UTC) of the last watched
+// second, so a restart knows how long the pause was; absent: 0 (long ago).
+const QString lastWatchedKey = QStringLiteral("st_last_watched_at");
+// Integer, wall-clock seconds since the epoch (UTC) at which the running rest
+// break ends; absent or 0: no break.
+const QString restUntilKey = QStringLiteral("st_rest_until");
 constexpr int ticksPerSave = 15;
+// What a day's total counts as when its stored value cannot be trusted: the
+// limit is reached, whatever the parent has set.
+constexpr int forfeitedDaySec = 24 * 3600;
+// No day holds more than this, even one stretched by a move across time zones.
+constexpr int longestDaySec = 2 * 24 * 3600;
+// A wait on the clock much longer than a second means the machine slept or
+// the application hung: nobody watched meanwhile, and no break went by.
+constexpr qint64 mostSecondsPerWake = 5;
+
+void reportUnreadable(const QString &key, const QVariant &value)
+{
+    qCDebug(lcSettings) << "stored value of" << key << "is unreadable:" << value;
+}
 } // namespace
 
 ScreenTime::ScreenTime(AppSettings &settings, KidLock &kidLock, QObject *parent)
@@ -34,32 +59,121 @@ ScreenTime &ScreenTime::i()
 void ScreenTime::init(Screens &screens)
 {
     m_screens = &screens;
-    QSettings &store = Preferences::store();
-    m_day = store.value(dayKey).toString();
-    m_todaySec = store.value(todayKey).toInt();
-    m_dailyUnlocked = store.value(unlockedKey).toBool();
-    _rollDay(_fmtDay(Clock::current().now()));
+    // Picking up a break or a pause needs the parent's limits, which the
+    // root gate has not loaded yet at this point of the start.
+    m_settings.load();
+    const QDateTime now = Clock::current().now();
+    restore(now);
+    _rollDay(now);
     runClock(++m_clockGeneration);
+}
+
+void ScreenTime::restore(const QDateTime &now)
+{
+    QSettings &store = Preferences::store();
+    m_lastNow = now;
+    const qint64 nowSec = now.toSecsSinceEpoch();
+
+    const QVariant offset = store.value(dayOffsetKey);
+    m_dayOffsetSec = Preferences::readInt(offset).value_or(now.offsetFromUtc());
+    if (offset.isValid() && !Preferences::readInt(offset))
+        reportUnreadable(dayOffsetKey, offset);
+
+    // Anything that cannot be read costs the day its remaining time rather than resetting it.
+    bool forfeit = false;
+    const QVariant day = store.value(dayKey);
+    m_day.clear();
+    m_dayDate = {};
+    if (const QString text = day.toString(); !text.isEmpty()) {
+        m_dayDate = parseDay(text);
+        if (m_dayDate.isValid()) {
+            m_day = text;
+        } else {
+            reportUnreadable(dayKey, day);
+            forfeit = true;
+            m_dayDate = now.toUTC().addSecs(m_dayOffsetSec).date();
+            m_day = _fmtDay(m_dayDate);
+            m_dirty = true;
+        }
+    }
+    const QVariant today = store.value(todayKey);
+    const std::optional<int> todaySec = Preferences::readInt(today);
+    m_todaySec = today.isValid() ? todaySec.value_or(-1) : 0;
+    if (m_todaySec < 0 || m_todaySec > longestDaySec) {
+        reportUnreadable(todayKey, today);
+        forfeit = true;
+    }
+    if (forfeit) {
+        m_todaySec = forfeitedDaySec;
+        m_dirty = true;
+    }
+    const QVariant unlocked = store.value(unlockedKey);
+    m_dailyUnlocked = unlocked.isValid() && Preferences::readBool(unlocked).value_or(false);
+    if (unlocked.isValid() && !Preferences::readBool(unlocked))
+        reportUnreadable(unlockedKey, unlocked);
+
+    // A pause that began before the restart goes on; a clock turned back since counts as no pause.
+    const int restSec = m_settings.restMin() * 60;
+    const int continuous = Preferences::readInt(store.value(continuousKey)).value_or(0);
+    m_lastWatchedAt = Preferences::readInteger(store.value(lastWatchedKey)).value_or(0);
+    const qint64 pause = std::max<qint64>(0, nowSec - m_lastWatchedAt);
+    if (continuous > 0 && pause < restSec) {
+        m_continuousSec = continuous;
+        m_idleSec = int(pause);
+    }
+
+    // A break goes on where it was; a clock turned back since cannot make it longer than a whole break.
+    const qint64 restUntil = Preferences::readInteger(store.value(restUntilKey)).value_or(0);
+    const qint64 restLeft = std::min<qint64>(restUntil - nowSec, restSec);
+    if (restLeft > 0) {
+        m_lockKind = LockKind::Rest;
+        m_restLeftSec = int(restLeft);
+        m_lockPageOwed = true;
+        showOwedLockPage();
+    }
+}
+
+// The screens of a start exist only once the window is shown, after init.
+void ScreenTime::showOwedLockPage()
+{
+    if (!m_lockPageOwed || !m_screens)
+        return;
+    m_lockPage = m_screens->showLockPage(this);
+    m_lockPageOwed = !m_lockPage;
 }
 
 QCoro::Task<> ScreenTime::runClock(quint64 generation)
 {
     QPointer<ScreenTime> self(this);
+    std::chrono::milliseconds counted = Clock::current().monotonic();
     while (true) {
-        co_await Clock::current().sleep(1s);
+        const std::chrono::milliseconds begun = Clock::current().monotonic() - counted;
+        co_await Clock::current().sleep(1s - begun % 1s);
         if (!self || m_clockGeneration != generation)
             co_return;
-        tick(Clock::current().now());
+        const std::chrono::milliseconds now = Clock::current().monotonic();
+        if (now < counted) { // another clock was installed
+            counted = now;
+            continue;
+        }
+        const qint64 seconds = (now - counted) / 1s;
+        counted += seconds * 1s;
+        for (qint64 second = 0; second < std::min(seconds, mostSecondsPerWake); ++second)
+            tick(Clock::current().now());
     }
 }
 
 void ScreenTime::tick(const QDateTime &now)
 {
-    _rollDay(_fmtDay(now));
+    m_lastNow = now;
+    _rollDay(now);
+    showOwedLockPage();
     bool watching = false;
     if (m_lockKind == LockKind::Rest) {
         if (--m_restLeftSec <= 0)
             _unlock();
+        // Keeps the stored end of the break in step with the wall clock, should it be moved.
+        m_dirty = true;
         emit changed();
     } else {
         // Nothing counts while a daily lock is on.
@@ -69,6 +183,7 @@ void ScreenTime::tick(const QDateTime &now)
         ++m_continuousSec;
         ++m_todaySec;
         m_idleSec = 0;
+        m_lastWatchedAt = now.toSecsSinceEpoch();
         m_dirty = true;
         const int dailyLimitMin = m_settings.dailyLimitMin();
         const int restAfterMin = m_settings.restAfterMin();
@@ -77,14 +192,44 @@ void ScreenTime::tick(const QDateTime &now)
         } else if (restAfterMin > 0 && m_continuousSec >= restAfterMin * 60) {
             m_restLeftSec = m_settings.restMin() * 60;
             _lock(LockKind::Rest);
+        } else {
+            warnBeforeLock();
         }
         emit changed();
     } else if (m_continuousSec > 0 && !m_lockKind) {
         // A pause as long as one rest break counts as a rest.
-        if (++m_idleSec >= m_settings.restMin() * 60)
+        if (++m_idleSec >= m_settings.restMin() * 60) {
             m_continuousSec = 0;
+            m_restWarnedMin = 0;
+        }
     }
     _maybeSave();
+}
+
+// Five minutes and one minute ahead, counted in whole minutes rounded up,
+// of the lock that would come first (the daily one when both would come
+// together); each at most once before its lock, also when the parent moves the
+// limit meanwhile.
+void ScreenTime::warnBeforeLock()
+{
+    const int dailyLimitMin = m_settings.dailyLimitMin();
+    const int restAfterMin = m_settings.restAfterMin();
+    const std::optional<int> dailyLeft = dailyLimitMin >= 1 && !m_dailyUnlocked
+        ? std::optional(dailyLimitMin * 60 - m_todaySec) : std::nullopt;
+    const std::optional<int> restLeft = restAfterMin > 0 ? std::optional(restAfterMin * 60 - m_continuousSec)
+                                                         : std::nullopt;
+    if (!dailyLeft && !restLeft)
+        return;
+    const bool daily = dailyLeft && (!restLeft || *dailyLeft <= *restLeft);
+    const int minutesLeft = ((daily ? *dailyLeft : *restLeft) + 59) / 60;
+    int &warnedMin = daily ? m_dailyWarnedMin : m_restWarnedMin;
+    if ((minutesLeft != 5 && minutesLeft != 1) || (warnedMin && warnedMin <= minutesLeft))
+        return;
+    warnedMin = minutesLeft;
+    if (!m_screens)
+        return;
+    m_screens->showToast(daily ? QStringLiteral("今天还能看 %1 分钟").arg(minutesLeft)
+                               : QStringLiteral("还有 %1 分钟就要休息啦").arg(minutesLeft));
 }
 
 void ScreenTime::addPauseHook(QObject *owner, std::function<void()> pause)
@@ -117,19 +262,32 @@ QCoro::Task<> ScreenTime::parentUnlock(QPointer<QObject> context)
     _save();
 }
 
-QString ScreenTime::_fmtDay(const QDateTime &time)
+QString ScreenTime::_fmtDay(QDate date)
 {
-    const QDate date = time.toLocalTime().date();
     return QStringLiteral("%1-%2-%3").arg(date.year()).arg(date.month()).arg(date.day());
 }
 
-void ScreenTime::_rollDay(const QString &day)
+QDate ScreenTime::parseDay(const QString &day)
 {
-    if (day == m_day)
+    const QDate date = QDate::fromString(day, QStringLiteral("yyyy-M-d"));
+    return date.isValid() && _fmtDay(date) == day ? date : QDate();
+}
+
+// A clock set back never gives the day back, and a move to another time zone
+// takes effect at the next midnight of the zone the day began in.
+void ScreenTime::_rollDay(const QDateTime &now)
+{
+    const QDate inDayZone = now.toUTC().addSecs(m_dayOffsetSec).date();
+    if (m_dayDate.isValid() && inDayZone <= m_dayDate)
         return;
-    m_day = day;
+    // After a move east the zone's own date may be ahead already: starting
+    // there keeps the next day from following at once.
+    m_dayDate = m_dayDate.isValid() ? std::max(inDayZone, now.date()) : now.date();
+    m_dayOffsetSec = now.offsetFromUtc();
+    m_day = _fmtDay(m_dayDate);
     m_todaySec = 0;
     m_dailyUnlocked = false;
+    m_dailyWarnedMin = 0;
     m_dirty = true;
     // The day's figure on screen starts again from zero now, not at the next watched second.
     emit changed();
@@ -138,6 +296,7 @@ void ScreenTime::_rollDay(const QString &day)
 void ScreenTime::_lock(LockKind kind)
 {
     m_lockKind = kind;
+    m_dirty = true;
     // Hooks may unregister themselves while they run.
     m_pauseHooks.removeIf([](const PauseHook &hook) { return !hook.owner; });
     const QList<PauseHook> hooks = m_pauseHooks;
@@ -160,6 +319,9 @@ void ScreenTime::_unlock()
     m_continuousSec = 0;
     m_idleSec = 0;
     m_restLeftSec = 0;
+    m_restWarnedMin = 0;
+    m_dirty = true;
+    m_lockPageOwed = false;
     const QPointer<QObject> page = std::exchange(m_lockPage, nullptr);
     if (page && m_screens)
         m_screens->hideLockPage(page);
@@ -183,5 +345,10 @@ void ScreenTime::_save()
     store.setValue(dayKey, m_day);
     store.setValue(todayKey, m_todaySec);
     store.setValue(unlockedKey, m_dailyUnlocked);
+    store.setValue(dayOffsetKey, m_dayOffsetSec);
+    store.setValue(continuousKey, m_continuousSec);
+    store.setValue(lastWatchedKey, m_lastWatchedAt);
+    const qint64 restUntil = m_lockKind == LockKind::Rest ? m_lastNow.toSecsSinceEpoch() + m_restLeftSec : 0;
+    store.setValue(restUntilKey, restUntil);
     Preferences::flush();
 }

@@ -19,7 +19,13 @@ class Screens;
 // a rest break after a stretch of continuous watching, and a daily limit.
 // A one-second clock drives it; a second counts when a local player or a
 // cast reports playing. When a rule fires, every player is paused, a cast is
-// stopped and the lock page covers the application.
+// stopped and the lock page covers the application. Five minutes and one
+// minute before the next lock a toast tells the child.
+//
+// Neither a restart nor the wall clock gives time back: seconds are measured
+// on the monotonic clock, a running break and the continuous count are
+// stored and picked up again at the next start, and the day only moves
+// forwards, in the time zone in force when it began.
 class ScreenTime : public QObject
 {
     Q_OBJECT
@@ -32,8 +38,9 @@ public:
     static ScreenTime &i();
 
     // Reads the stored counters and starts the clock; the lock page goes on `screens`.
+    // A break still running from the last start shows its lock page again.
     void init(Screens &screens);
-    // One clock step at local time `now`.
+    // One watched (or not) second, ending at wall-clock time `now`.
     void tick(const QDateTime &now);
 
     // For players: whether the local engine plays, and how to pause it. A
@@ -64,8 +71,9 @@ signals:
     void changed();
 
 private:
-    // The local date of `time` as the counters store it.
-    static QString _fmtDay(const QDateTime &time);
+    // A date as the counters store it; it is only compared for equality.
+    static QString _fmtDay(QDate date);
+    static QDate parseDay(const QString &day);
 
     struct PauseHook
     {
@@ -74,7 +82,10 @@ private:
     };
 
     QCoro::Task<> runClock(quint64 generation);
-    void _rollDay(const QString &day);
+    void restore(const QDateTime &now);
+    void showOwedLockPage();
+    void _rollDay(const QDateTime &now);
+    void warnBeforeLock();
     void _lock(LockKind kind);
     void _unlock();
     void _maybeSave();
@@ -92,10 +103,18 @@ private:
     int m_todaySec = 0;
     int m_idleSec = 0;
     QString m_day;
+    QDate m_dayDate;     // m_day as a date; invalid before the first day
+    int m_dayOffsetSec = 0; // the UTC offset in force when the day began
+    qint64 m_lastWatchedAt = 0; // wall-clock seconds since the epoch of the last watched second
+    QDateTime m_lastNow;
     bool m_dailyUnlocked = false;
     std::optional<LockKind> m_lockKind;
     int m_restLeftSec = 0;
     bool m_dirty = false;
     int m_ticksSinceSave = 0;
     QPointer<QObject> m_lockPage;
+    bool m_lockPageOwed = false; // a restored break waits for the screens to show its page
+    // The minutes of the last warning given before the coming lock of each kind; 0: none yet.
+    int m_restWarnedMin = 0;
+    int m_dailyWarnedMin = 0;
 };

@@ -18,34 +18,6 @@ void reportWrongType(const QString &key)
     qCDebug(lcSettings) << "stored value of" << key << "has the wrong type; using the default";
 }
 
-// The INI format hands every value back as text; the registry keeps types.
-std::optional<int> readInt(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong
-        || value.typeId() == QMetaType::UInt)
-        return value.toInt();
-    if (value.typeId() == QMetaType::QString) {
-        bool ok = false;
-        const int number = value.toString().toInt(&ok);
-        if (ok)
-            return number;
-    }
-    return std::nullopt;
-}
-
-std::optional<bool> readBool(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool();
-    if (value.typeId() == QMetaType::QString) {
-        if (value.toString() == QLatin1String("true"))
-            return true;
-        if (value.toString() == QLatin1String("false"))
-            return false;
-    }
-    return std::nullopt;
-}
-
 // A one-entry list comes back from the INI format as a plain text.
 std::optional<QStringList> readList(const QVariant &value)
 {
@@ -88,10 +60,10 @@ AppSettings &AppSettings::i()
 void AppSettings::load()
 {
     loadInto(m_kidKeywords, keywordsKey, readList);
-    loadInto(m_restAfterMin, restAfterKey, readInt);
-    loadInto(m_restMin, restKey, readInt);
-    loadInto(m_dailyLimitMin, dailyKey, readInt);
-    loadInto(m_trialMode, trialKey, readBool);
+    loadInto(m_restAfterMin, restAfterKey, Preferences::readInt);
+    loadInto(m_restMin, restKey, Preferences::readInt);
+    loadInto(m_dailyLimitMin, dailyKey, Preferences::readInt);
+    loadInto(m_trialMode, trialKey, Preferences::readBool);
 }
 
 void AppSettings::write(const QString &key, const QVariant &value)

@@ -2,6 +2,7 @@
 
 #include <QSettings>
 #include <QString>
+#include <optional>
 
 // The per-user preference store: the registry on Windows, an INI file elsewhere.
 // The demo and the tests point it at a folder of their own.
@@ -16,4 +17,10 @@ public:
     static void useFolder(const QString &folder);
     // Where the store's side files (such as the cookie key) live; exists on return.
     static QString folder();
+
+    // A stored value of the given type; empty when it has another type. The
+    // INI format hands every value back as text, the registry keeps types.
+    static std::optional<qint64> readInteger(const QVariant &value);
+    static std::optional<int> readInt(const QVariant &value);
+    static std::optional<bool> readBool(const QVariant &value);
 };

@@ -1,6 +1,7 @@
 #include "Navigator.h"
 
 #include "DialogReply.h"
+#include "Toasts.h"
 #include "base/Logging.h"
 #include "base/QmlShared.h"
 
@@ -178,6 +179,11 @@ void Navigator::hideLockPage(QObject *lockPage)
 {
     if (auto *page = qobject_cast<QQuickItem *>(lockPage))
         hideLayer(page);
+}
+
+void Navigator::showToast(const QString &message)
+{
+    ::showToast(message);
 }
 
 QCoro::Task<std::optional<QVariant>> Navigator::openDialog(QString dialog, QVariantMap properties)

@@ -62,6 +62,7 @@ public:
     // hideLockPage takes it away again.
     QObject *showLockPage(QObject *screenTime) override;
     void hideLockPage(QObject *lockPage) override;
+    void showToast(const QString &message) override;
     QCoro::Task<> showCastSheet(QObject *player) override;
     QCoro::Task<> showPage(Page page) override;
     void closePage(QObject *page) override;

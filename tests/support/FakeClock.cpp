@@ -6,9 +6,9 @@
 struct FakeClock::Until
 {
     FakeClock &clock;
-    QDateTime deadline;
+    std::chrono::milliseconds deadline;
 
-    bool await_ready() const noexcept { return clock.m_now >= deadline; }
+    bool await_ready() const noexcept { return clock.m_monotonic >= deadline; }
     void await_suspend(std::coroutine_handle<> handle) { clock.m_sleepers.append({deadline, handle}); }
     void await_resume() const noexcept {}
 };
@@ -31,19 +31,23 @@ QCoro::Task<> FakeClock::sleep(std::chrono::milliseconds duration)
 {
     sleeps.append(duration);
     if (m_mode == Mode::Instant || duration.count() == 0) {
-        m_now = m_now.addMSecs(m_mode == Mode::Instant ? duration.count() : 0);
+        if (m_mode == Mode::Instant) {
+            m_now = m_now.addMSecs(duration.count());
+            m_monotonic += duration;
+        }
         co_await Clock().sleep(std::chrono::milliseconds(0)); // still yields to the event loop
         co_return;
     }
-    co_await Until{*this, m_now.addMSecs(duration.count())};
+    co_await Until{*this, m_monotonic + duration};
 }
 
 void FakeClock::advance(std::chrono::milliseconds by)
 {
     m_now = m_now.addMSecs(by.count());
+    m_monotonic += by;
     QList<Sleeper> due;
     m_sleepers.removeIf([&](const Sleeper &s) {
-        if (s.deadline > m_now)
+        if (s.deadline > m_monotonic)
             return false;
         due.append(s);
         return true;

@@ -17,10 +17,13 @@ public:
     ~FakeClock() override;
 
     QDateTime now() const override { return m_now; }
+    std::chrono::milliseconds monotonic() const override { return m_monotonic; }
     QCoro::Task<> sleep(std::chrono::milliseconds duration) override;
 
+    // Sets the wall clock only, like a user changing the time: no time passes.
     void set(const QDateTime &now) { m_now = now; }
-    // Moves the time on; the sleeps that are due resume once the event loop turns.
+    // Moves the time on, wall clock and monotonic reading alike; the sleeps
+    // that are due resume once the event loop turns.
     void advance(std::chrono::milliseconds by);
 
     QList<std::chrono::milliseconds> sleeps;
@@ -28,12 +31,13 @@ public:
 private:
     struct Sleeper
     {
-        QDateTime deadline;
+        std::chrono::milliseconds deadline;
         std::coroutine_handle<> handle;
     };
     struct Until;
 
     Mode m_mode;
     QDateTime m_now;
+    std::chrono::milliseconds m_monotonic{0};
     QList<Sleeper> m_sleepers;
 };

@@ -15,7 +15,7 @@ class RecordingScreens : public Screens
 {
 public:
     // "prompt <title>", "confirm <title>", "choose <title>", "cast sheet",
-    // "lock page", "lock page hidden", "page <name>", "page closed".
+    // "lock page", "lock page hidden", "toast <message>", "page <name>", "page closed".
     QStringList log;
     QList<TextPrompt> prompts;
     QList<Confirmation> questions;
@@ -73,6 +73,13 @@ public:
     }
     // The lock page while it is shown.
     QObject *lockPage() const { return m_lockPage; }
+
+    void showToast(const QString &message) override
+    {
+        log << "toast " + message;
+        toasts << message;
+    }
+    QStringList toasts;
 
     QCoro::Task<> showCastSheet(QObject *) override
     {

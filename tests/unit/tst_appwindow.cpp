@@ -130,7 +130,6 @@ private slots:
     void theLockPageCoversTheGuideAndEarlierDialogs()
     {
         AppSettings settings;
-        settings.setRestAfterMin(1);
         KidLock kidLock{nullptr};
         kidLock.init(Navigator::i(), m_control);
         Preferences::store().setValue("kid_pin", test::await(PinHash::digest("2468")));
@@ -152,10 +151,15 @@ private slots:
         QQuickItem *box = findShown(dialog, "radius", "14");
         QVERIFY(confirm && box);
 
+        // A minute of watching, with rest breaks turned on for its last
+        // second: no warning toast comes before the break.
+        settings.setRestAfterMin(0);
         screenTime.setLocalPlaying(true);
         QDateTime now = m_clock.now();
-        for (int second = 0; second < 60; ++second, now = now.addSecs(1))
+        for (int second = 0; second < 59; ++second, now = now.addSecs(1))
             screenTime.tick(now);
+        settings.setRestAfterMin(1);
+        screenTime.tick(now);
         QCOMPARE(screenTime.lockKind(), std::optional(LockKind::Rest));
         QCOMPARE(Navigator::i().layers().size(), 2);
         QQuickItem *lockPage = Navigator::i().layers().last();

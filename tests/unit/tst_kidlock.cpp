@@ -1,4 +1,5 @@
 #include "Await.h"
+#include "FakeClock.h"
 #include "NavigatorWindow.h"
 #include "RecordingScreens.h"
 #include "RecordingWindowControl.h"
@@ -13,6 +14,8 @@
 
 Q_IMPORT_QML_PLUGIN(QuilloPlugin)
 
+using namespace std::chrono_literals;
+
 namespace {
 const QString setTitle = QStringLiteral("设置家长密码");
 const QString enterTitle = QStringLiteral("输入家长密码");
@@ -25,6 +28,7 @@ const QString pinKey = QStringLiteral("kid_pin");
 // also shows the locked state.
 struct KidLockFixture
 {
+    FakeClock clock{FakeClock::Mode::Manual};
     QTemporaryDir prefs;
     RecordingScreens screens;
     RecordingWindowControl window;
@@ -172,6 +176,86 @@ private slots:
         QVERIFY(second->property("secret").toBool());
         QVERIFY(screen.type("2468"));
         QVERIFY(test::await(std::move(check)));
+    }
+
+    // Wrong PINs in a row, each entered as soon as the dialog takes entries again.
+    void wrongPinsBackOff_data()
+    {
+        QTest::addColumn<int>("wrong");
+        QTest::addColumn<int>("wait"); // seconds, after the last of them
+
+        QTest::newRow("four: no wait") << 4 << 0;
+        QTest::newRow("five: 30 s") << 5 << 30;
+        QTest::newRow("six: doubled") << 6 << 60;
+        QTest::newRow("seven: doubled again") << 7 << 120;
+        QTest::newRow("nine") << 9 << 480;
+        QTest::newRow("ten: the longest, 15 minutes") << 10 << 900;
+        QTest::newRow("twelve: still 15 minutes") << 12 << 900;
+    }
+    void wrongPinsBackOff()
+    {
+        QFETCH(int, wrong);
+        QFETCH(int, wait);
+
+        KidLockFixture f;
+        f.storeDigestOf("2468");
+        for (int attempt = 0; attempt < wrong; ++attempt) {
+            f.clock.advance(std::chrono::seconds(f.lock->secondsUntilRetry()));
+            QVERIFY(!f.run(f.lock->verifyParent(&f.page), {"1357"}));
+        }
+        QCOMPARE(f.lock->secondsUntilRetry(), wait);
+        f.clock.set(f.clock.now().addDays(-1)); // the wall clock plays no part while running
+        QCOMPARE(f.lock->secondsUntilRetry(), wait);
+
+        // The dialog says how long is left, and refuses even the right PIN
+        // meanwhile without counting it.
+        f.clock.advance(1s);
+        const bool refused = wait > 0;
+        QCOMPARE(f.run(f.lock->verifyParent(&f.page), {"2468"}), !refused);
+        const QString message = QStringLiteral("密码错误次数过多，请 %1 秒后再试").arg(wait - 1);
+        QCOMPARE(f.screens.prompts.last().message, refused ? message : QString());
+        if (refused) {
+            QCOMPARE(f.lock->secondsUntilRetry(), wait - 1);
+            f.clock.advance(std::chrono::seconds(wait - 2) + 500ms);
+            QCOMPARE(f.lock->secondsUntilRetry(), 1); // half a second reads as one
+            f.clock.advance(500ms);
+            QVERIFY(f.run(f.lock->verifyParent(&f.page), {"2468"}));
+        }
+        // The right PIN starts the count again.
+        QCOMPARE(Preferences::store().value("kid_pin_failures").toInt(), 0);
+        for (int attempt = 0; attempt < 4; ++attempt)
+            QVERIFY(!f.run(f.lock->verifyParent(&f.page), {"1357"}));
+        QCOMPARE(f.lock->secondsUntilRetry(), 0);
+    }
+
+    // The count and the wait are stored; how long the application was closed
+    // is told by the wall clock, which cannot stretch the wait beyond its length.
+    void theBackOffSurvivesARestart_data()
+    {
+        QTest::addColumn<qint64>("closedFor"); // seconds by the wall clock
+        QTest::addColumn<int>("waitAfter");
+
+        QTest::newRow("restart at once") << qint64(0) << 30;
+        QTest::newRow("closed for 10 s") << qint64(10) << 20;
+        QTest::newRow("closed past the wait") << qint64(40) << 0;
+        QTest::newRow("clock turned back a day while closed") << qint64(-24 * 3600) << 30;
+    }
+    void theBackOffSurvivesARestart()
+    {
+        QFETCH(qint64, closedFor);
+        QFETCH(int, waitAfter);
+
+        KidLockFixture f;
+        f.storeDigestOf("2468");
+        for (int attempt = 0; attempt < 5; ++attempt)
+            QVERIFY(!f.run(f.lock->verifyParent(&f.page), {"1357"}));
+        f.clock.set(f.clock.now().addSecs(closedFor));
+        f.start();
+        QCOMPARE(f.lock->secondsUntilRetry(), waitAfter);
+        // The count survived too: the next wrong PIN doubles the wait.
+        f.clock.advance(std::chrono::seconds(waitAfter));
+        QVERIFY(!f.run(f.lock->verifyParent(&f.page), {"1357"}));
+        QCOMPARE(f.lock->secondsUntilRetry(), 60);
     }
 
     void aGoneContextShowsNoDialog()

@@ -1,6 +1,7 @@
 #include "Await.h"
 #include "CastFixture.h"
 #include "FakeClock.h"
+#include "LogCapture.h"
 #include "NavigatorWindow.h"
 #include "app/CastAccounting.h"
 #include "RecordingScreens.h"
@@ -11,6 +12,7 @@
 #include "settings/AppSettings.h"
 #include "settings/Preferences.h"
 #include "ui/LockPageController.h"
+#include "ui/Toasts.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -77,8 +79,15 @@ struct ScreenTimeFixture
     void start()
     {
         Preferences::useFolder(prefs.path());
+        clock.set(now);
         screenTime = std::make_unique<ScreenTime>(settings, kidLock);
         screenTime->init(screens());
+    }
+    // The application ends after the last tick and starts again `seconds` later by the wall clock.
+    void restartAfter(qint64 seconds)
+    {
+        now = now.addSecs(seconds - 1);
+        start();
     }
     void storeToday(int seconds, bool unlocked = false)
     {
@@ -325,6 +334,7 @@ private slots:
         QCOMPARE(f.watch(1800), 1800);
         QCOMPARE(f.screenTime->lockKind(), std::optional(LockKind::Rest));
         QCOMPARE(f.screenTime->todaySec(), 60 + 1800);
+        f.pause(600);
 
         // A restart on the same day keeps the unlock.
         f.start();
@@ -458,6 +468,343 @@ private slots:
         QCOMPARE(lock.countdown(), QString());
         f.pause(3600);
         QVERIFY(f.lockPage()); // stays until the parent comes
+    }
+
+    // A break that has begun goes on across a restart, for what is left of it
+    // by the wall clock; a clock turned back meanwhile gives at most a whole break.
+    void aRestBreakSurvivesARestart_data()
+    {
+        QTest::addColumn<qint64>("closedFor"); // seconds between the last tick and the new start
+        QTest::addColumn<int>("restLeft");     // at the new start; 0: the break is over
+
+        QTest::newRow("restart at once") << qint64(0) << 400;
+        QTest::newRow("closed for 300 s") << qint64(300) << 100;
+        QTest::newRow("closed past the end of the break") << qint64(400) << 0;
+        QTest::newRow("clock turned back a day") << qint64(-24 * 3600) << 600;
+    }
+    void aRestBreakSurvivesARestart()
+    {
+        QFETCH(qint64, closedFor);
+        QFETCH(int, restLeft);
+
+        ScreenTimeFixture f(1, 10);
+        f.start();
+        QCOMPARE(f.watch(60), 60);
+        f.pause(200);
+        QCOMPARE(f.screenTime->restLeftSec(), 400);
+
+        f.recording.log.clear();
+        f.restartAfter(closedFor);
+        QCOMPARE(f.screenTime->lockKind(), restLeft ? std::optional(LockKind::Rest) : std::nullopt);
+        QCOMPARE(f.screenTime->restLeftSec(), restLeft);
+        QCOMPARE(f.recording.log, restLeft ? QStringList{"lock page"} : QStringList{});
+        if (!restLeft)
+            return;
+        f.pause(restLeft - 1);
+        QVERIFY(f.lockPage());
+        f.pause(1);
+        QVERIFY(!f.lockPage());
+        QCOMPARE(f.screenTime->continuousSec(), 0);
+        // And a restart after the end starts free.
+        f.restartAfter(1);
+        QCOMPARE(f.screenTime->lockKind(), std::nullopt);
+    }
+
+    // A start during a break, in a window: the lock page counts down what is left.
+    void aStartDuringABreakShowsTheLockPage()
+    {
+        ScreenTimeFixture f(1, 10);
+        f.start();
+        QCOMPARE(f.watch(60), 60);
+        f.pause(200);
+        f.showInWindow(); // the window of the next start
+        f.restartAfter(5);
+        auto *page = qobject_cast<QQuickItem *>(f.lockPage());
+        QVERIFY(page);
+        auto *lock = page->findChild<LockPageController *>();
+        QCOMPARE(lock->title(), QStringLiteral("休息一下"));
+        QCOMPARE(lock->countdown(), QStringLiteral("6:35"));
+        f.pause(1);
+        QCOMPARE(lock->countdown(), QStringLiteral("6:34"));
+    }
+
+    // The screens of a real start exist only after screen time has started:
+    // the page of a break picked up from the last start comes with them.
+    void aPickedUpBreakShowsItsPageOnceTheScreensCan()
+    {
+        struct LateScreens : RecordingScreens
+        {
+            bool built = false;
+            QObject *showLockPage(QObject *screenTime) override
+            {
+                return built ? RecordingScreens::showLockPage(screenTime) : nullptr;
+            }
+        };
+        ScreenTimeFixture f(1, 10);
+        f.start();
+        QCOMPARE(f.watch(60), 60);
+
+        LateScreens late;
+        f.clock.set(f.now);
+        f.screenTime = std::make_unique<ScreenTime>(f.settings, f.kidLock);
+        f.screenTime->init(late);
+        QCOMPARE(f.screenTime->lockKind(), std::optional(LockKind::Rest));
+        QVERIFY(!late.lockPage());
+        f.pause(1);
+        QVERIFY(!late.lockPage());
+        late.built = true;
+        f.pause(1);
+        QVERIFY(late.lockPage());
+        QCOMPARE(late.log, QStringList{"lock page"});
+        f.pause(1);
+        QCOMPARE(late.log, QStringList{"lock page"}); // once
+        QCOMPARE(f.screenTime->restLeftSec(), 596);
+    }
+
+    void aPauseGoesOnAcrossARestart_data()
+    {
+        QTest::addColumn<int>("pausedBefore");
+        QTest::addColumn<qint64>("closedFor");
+        QTest::addColumn<int>("continuous"); // after the restart
+
+        QTest::newRow("restart at once") << 0 << qint64(0) << 990;
+        QTest::newRow("pause and restart shorter than a break") << 100 << qint64(499) << 990;
+        QTest::newRow("pause and restart as long as a break") << 100 << qint64(500) << 0;
+        QTest::newRow("clock turned back while closed") << 0 << qint64(-24 * 3600) << 990;
+    }
+    void aPauseGoesOnAcrossARestart()
+    {
+        QFETCH(int, pausedBefore);
+        QFETCH(qint64, closedFor);
+        QFETCH(int, continuous);
+
+        ScreenTimeFixture f(30, 10);
+        f.start();
+        f.watch(990); // written on the 990th second
+        f.pause(pausedBefore);
+        f.restartAfter(closedFor);
+        QCOMPARE(f.screenTime->continuousSec(), continuous);
+        QCOMPARE(f.watch(1800), 1800 - continuous);
+        QCOMPARE(f.screenTime->lockKind(), std::optional(LockKind::Rest));
+    }
+
+    // Each step is one watched second at a wall-clock time; the first step
+    // watches 15 seconds, so that the counters are written once.
+    void theDayOnlyMovesForwards_data()
+    {
+        QTest::addColumn<QList<QDateTime>>("steps");
+        QTest::addColumn<bool>("restartBetween");
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<int>("todaySec");
+        QTest::addColumn<bool>("unlocked");
+
+        const auto at = [](int day, int hour, int zoneHours) {
+            return QDateTime(QDate(2026, 3, day), QTime(hour, 0), Qt::OffsetFromUTC, zoneHours * 3600);
+        };
+        const QDateTime start = at(7, 20, 8);
+        const QList<QDateTime> setBack{start, start.addDays(-1)};
+        const QList<QDateTime> movedEast{start, start.addSecs(20).toOffsetFromUtc(14 * 3600)};
+        const QList<QDateTime> movedWest{start, start.addSecs(20).toOffsetFromUtc(-10 * 3600)};
+        const QList<QDateTime> jumped{start, start.addDays(1)};
+        for (bool restart : {false, true}) {
+            const char *how = restart ? ", with a restart" : "";
+            QTest::addRow("clock set back one day%s", how) << setBack << restart << "2026-3-7" << 3016 << true;
+            QTest::addRow("zone moved east past midnight%s", how) << movedEast << restart << "2026-3-7" << 3016 << true;
+            QTest::addRow("zone moved west%s", how) << movedWest << restart << "2026-3-7" << 3016 << true;
+            QTest::addRow("date jumped forward%s", how) << jumped << restart << "2026-3-8" << 1 << false;
+        }
+        QTest::newRow("a jump forward and back again")
+            << QList<QDateTime>{start, start.addDays(1), start} << false << "2026-3-8" << 2 << false;
+        // The day that began in one zone ends at that zone's midnight, and the next keeps to the new zone.
+        QTest::newRow("midnight of the day's zone after a move east")
+            << QList<QDateTime>{start, at(8, 2, 14), at(8, 6, 14), at(8, 23, 14)} << false << "2026-3-8" << 2 << false;
+        QTest::newRow("the day after a move east ends at the new zone's midnight")
+            << QList<QDateTime>{start, at(8, 2, 14), at(8, 6, 14), at(9, 0, 14)} << false << "2026-3-9" << 1 << false;
+    }
+    void theDayOnlyMovesForwards()
+    {
+        QFETCH(QList<QDateTime>, steps);
+        QFETCH(bool, restartBetween);
+        QFETCH(QString, day);
+        QFETCH(int, todaySec);
+        QFETCH(bool, unlocked);
+
+        ScreenTimeFixture f(0, 10, 120);
+        f.now = steps.first();
+        f.storeToday(3000, true);
+        f.start();
+        f.watch(15);
+        for (const QDateTime &step : steps.mid(1)) {
+            f.now = step;
+            if (restartBetween)
+                f.start();
+            f.watch(1);
+        }
+        QCOMPARE(f.screenTime->day(), day);
+        QCOMPARE(f.screenTime->todaySec(), todaySec);
+        QCOMPARE(f.screenTime->dailyUnlocked(), unlocked);
+    }
+
+    // Watched time is measured on the monotonic clock: setting the wall clock
+    // neither counts nor skips a second, and a machine that slept does not
+    // count its sleep as watching.
+    void secondsAreCountedOnTheMonotonicClock()
+    {
+        ScreenTimeFixture f(0, 10);
+        f.storeToday(100);
+        f.start();
+        f.screenTime->setLocalPlaying(true);
+        f.clock.advance(1s);
+        QTRY_COMPARE(f.screenTime->todaySec(), 101);
+
+        f.clock.set(f.now.addDays(-1).addSecs(-3600));
+        QTest::qWait(20);
+        QCOMPARE(f.screenTime->todaySec(), 101);
+        f.clock.advance(1s);
+        QTRY_COMPARE(f.screenTime->todaySec(), 102);
+        QCOMPARE(f.screenTime->day(), startDay);
+
+        f.clock.advance(3600s); // asleep for an hour
+        QTRY_COMPARE(f.screenTime->todaySec(), 107);
+        f.clock.advance(1500ms);
+        QTRY_COMPARE(f.screenTime->todaySec(), 108);
+        f.clock.advance(500ms); // the half second left over completes a second
+        QTRY_COMPARE(f.screenTime->todaySec(), 109);
+    }
+
+    // Stored counters that cannot be read cost the day its remaining time.
+    void unreadableCountersReachTheLimit_data()
+    {
+        QTest::addColumn<QVariant>("day");
+        QTest::addColumn<QVariant>("todaySec");
+        QTest::addColumn<QVariant>("unlocked");
+        QTest::addColumn<bool>("locks"); // on the first watched second, with a limit of 60 minutes
+        QTest::addColumn<QString>("complaint");
+
+        const QVariant today = startDay;
+        QTest::newRow("readable") << today << QVariant(100) << QVariant(false) << false << "";
+        QTest::newRow("total not a number") << today << QVariant("lots") << QVariant(false) << true << "st_today_sec";
+        QTest::newRow("negative total") << today << QVariant("-50") << QVariant(false) << true << "st_today_sec";
+        QTest::newRow("total beyond any day") << today << QVariant(999999) << QVariant(false) << true << "st_today_sec";
+        QTest::newRow("day not a date") << QVariant("2026-13-40") << QVariant(100) << QVariant(false) << true << "st_day";
+        QTest::newRow("day of another form") << QVariant("2026-03-07") << QVariant(100) << QVariant(false) << true
+                                             << "st_day";
+        QTest::newRow("unlock not a boolean, near the limit") << today << QVariant(3599) << QVariant("yes") << true
+                                                              << "st_daily_unlocked";
+        QTest::newRow("unlocked, total unreadable") << today << QVariant("lots") << QVariant(true) << false
+                                                    << "st_today_sec";
+    }
+    void unreadableCountersReachTheLimit()
+    {
+        QFETCH(QVariant, day);
+        QFETCH(QVariant, todaySec);
+        QFETCH(QVariant, unlocked);
+        QFETCH(bool, locks);
+        QFETCH(QString, complaint);
+
+        ScreenTimeFixture f(0, 10, 60);
+        Preferences::store().setValue("st_day", day);
+        Preferences::store().setValue("st_today_sec", todaySec);
+        Preferences::store().setValue("st_daily_unlocked", unlocked);
+        LogCapture log;
+        f.start();
+        QCOMPARE(log.all().contains(complaint), true);
+        if (complaint.isEmpty())
+            QVERIFY2(!log.all().contains("unreadable"), qPrintable(log.all()));
+        f.watch(1);
+        QCOMPARE(f.screenTime->lockKind(), locks ? std::optional(LockKind::Daily) : std::nullopt);
+        QCOMPARE(f.screenTime->day(), startDay);
+        if (todaySec.toString() == "lots") {
+            // Written back as a full day, so the next start reads the same.
+            f.pause(15);
+            QCOMPARE(f.stored("st_today_sec").toInt(), 24 * 3600 + 1);
+        }
+    }
+
+    // Toasts five minutes and one minute before the next lock, for the rule
+    // that would lock first, on watched seconds only.
+    void warningsBeforeALock_data()
+    {
+        QTest::addColumn<int>("restAfterMin");
+        QTest::addColumn<int>("dailyLimitMin");
+        QTest::addColumn<int>("storedTodaySec");
+        QTest::addColumn<bool>("unlocked");
+        QTest::addColumn<bool>("cast"); // watched on a TV instead of here
+        QTest::addColumn<QStringList>("toasts"); // "<watched second> <message>", up to the lock or 3000 s
+
+        const QStringList rest{"1500 还有 5 分钟就要休息啦", "1740 还有 1 分钟就要休息啦"};
+        QTest::newRow("rest first") << 30 << 0 << 0 << false << false << rest;
+        QTest::newRow("rest first, with a later daily limit") << 30 << 60 << 0 << false << false << rest;
+        QTest::newRow("daily first") << 30 << 60 << 2000 << false << false
+                                     << QStringList{"1300 今天还能看 5 分钟", "1540 今天还能看 1 分钟"};
+        QTest::newRow("both on one second: the daily limit") << 30 << 30 << 0 << false << false
+                                                            << QStringList{"1500 今天还能看 5 分钟",
+                                                                           "1740 今天还能看 1 分钟"};
+        QTest::newRow("inside the last five minutes at start") << 0 << 60 << 3400 << false << false
+                                                               << QStringList{"140 今天还能看 1 分钟"};
+        QTest::newRow("both off") << 0 << 0 << 0 << false << false << QStringList{};
+        QTest::newRow("day unlocked") << 0 << 60 << 3000 << true << false << QStringList{};
+        QTest::newRow("day unlocked, rest still warns") << 30 << 60 << 3000 << true << false << rest;
+        QTest::newRow("a cast") << 30 << 0 << 0 << false << true << rest;
+    }
+    void warningsBeforeALock()
+    {
+        QFETCH(int, restAfterMin);
+        QFETCH(int, dailyLimitMin);
+        QFETCH(int, storedTodaySec);
+        QFETCH(bool, unlocked);
+        QFETCH(bool, cast);
+        QFETCH(QStringList, toasts);
+
+        ScreenTimeFixture f(restAfterMin, 10, dailyLimitMin);
+        f.storeToday(storedTodaySec, unlocked);
+        f.start();
+        f.screenTime->setLocalPlaying(!cast);
+        f.screenTime->setCastPlaying(cast);
+        QStringList shown;
+        for (int second = 1; second <= 3000 && !f.screenTime->lockKind(); ++second) {
+            const qsizetype before = f.recording.toasts.size();
+            f.tick();
+            for (const QString &toast : f.recording.toasts.mid(before))
+                shown << QStringLiteral("%1 %2").arg(second).arg(toast);
+        }
+        QCOMPARE(shown, toasts);
+        // Nothing while nothing plays, nor during the break.
+        f.screenTime->setLocalPlaying(false);
+        f.screenTime->setCastPlaying(false);
+        f.pause(600);
+        QCOMPARE(f.recording.toasts.size(), toasts.size());
+    }
+
+    // In the application the warnings are its ordinary toasts.
+    void warningsAreTheApplicationsToasts()
+    {
+        ScreenTimeFixture f(5, 10);
+        f.showInWindow();
+        f.start();
+        f.watch(1);
+        QVERIFY(!Toasts::i().notices().isEmpty());
+        QCOMPARE(Toasts::i().notices().last()->message(), QStringLiteral("还有 5 分钟就要休息啦"));
+    }
+
+    // Each warning comes once before its lock, even when the parent moves the
+    // limit back past it; the stretch after a break is warned about afresh.
+    void eachWarningOncePerLock()
+    {
+        ScreenTimeFixture f(30, 10);
+        f.start();
+        f.watch(1500);
+        QCOMPARE(f.recording.toasts, QStringList{"还有 5 分钟就要休息啦"});
+        f.settings.setRestAfterMin(35);
+        f.pause(100); // shorter than a break: the same stretch
+        QCOMPARE(f.watch(300), 300); // five minutes before the new limit again
+        QCOMPARE(f.recording.toasts, QStringList{"还有 5 分钟就要休息啦"});
+        QCOMPARE(f.watch(3600), 300); // the break
+        QCOMPARE(f.recording.toasts, (QStringList{"还有 5 分钟就要休息啦", "还有 1 分钟就要休息啦"}));
+        f.pause(600);
+        f.recording.toasts.clear();
+        f.watch(2100);
+        QCOMPARE(f.recording.toasts, (QStringList{"还有 5 分钟就要休息啦", "还有 1 分钟就要休息啦"}));
     }
 
     // A TV that plays counts as watching, with no player page at all; a
