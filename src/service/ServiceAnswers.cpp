@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <algorithm>
+#include <cmath>
 
 using JsonFields::optionalText;
 using JsonFields::requiredInteger;
@@ -21,7 +22,8 @@ QString textForm(const QJsonValue &value)
     switch (value.type()) {
     case QJsonValue::Double: {
         const double number = value.toDouble();
-        if (number == double(qint64(number)))
+        // Whole numbers in qint64's range read without exponent; converting any other is undefined.
+        if (std::trunc(number) == number && std::abs(number) < 0x1p63)
             return QString::number(qint64(number));
         return QString::number(number);
     }

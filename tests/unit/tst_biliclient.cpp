@@ -64,6 +64,9 @@ private slots:
         QTest::newRow("code 7 with its message")
             << std::optional<SimFault>() << QJsonObject{{"code", 7}, {"message", "请求错误"}} << "api"
             << "Exception: B站接口错误 7: 请求错误";
+        QTest::newRow("a code beyond any integer reads as a number")
+            << std::optional<SimFault>() << QJsonObject{{"code", 4e41}, {"message", "x"}} << "api"
+            << "Exception: B站接口错误 4e+41: x";
         QTest::newRow("missing message reads null")
             << std::optional<SimFault>() << QJsonObject{{"code", -352}} << "api" << "Exception: B站接口错误 -352: null";
         QTest::newRow("code 0 without data yields none")
