@@ -216,9 +216,11 @@ std::optional<Account> account(const QJsonValue &data)
         return std::nullopt;
     const QJsonValue mid = data[QLatin1String("mid")];
     const QJsonValue uname = data[QLatin1String("uname")];
-    if (!mid.isDouble() || !uname.isString())
+    // 0 for a number beyond qint64, which then differs from the number.
+    const qint64 id = mid.toInteger();
+    if (!mid.isDouble() || double(id) != mid.toDouble() || !uname.isString())
         throw ParseError(QStringLiteral("account answer without mid or uname"));
-    return Account{qint64(mid.toDouble()), uname.toString()};
+    return Account{id, uname.toString()};
 }
 
 QrLogin qrLogin(const QJsonValue &data)

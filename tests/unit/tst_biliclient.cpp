@@ -170,6 +170,11 @@ private slots:
         QVERIFY(!test::await(noData->checkLogin()));
         QVERIFY(!noData->_mixinKey());
 
+        // A mid beyond any integer is no account.
+        fixture.sim.setAnswer(nav, QJsonObject{{"code", 0}, {"data", QJsonObject{{"isLogin", true}, {"mid", 1e30}, {"uname", "u"}}}});
+        auto hugeMid = fixture.newClient();
+        QVERIFY_THROWS_EXCEPTION(ParseError, test::await(hugeMid->checkLogin()));
+
         fixture.sim.injectFault(qrPoll, SimFault::RiskControl);
         try {
             auto risk = fixture.newClient();
