@@ -48,7 +48,10 @@ QString cardDuration(qint64 seconds)
 
 QString playerClock(double seconds)
 {
-    const qint64 s = qint64(std::floor(std::max(seconds, 0.0)));
+    // The stream's own figures: not a number reads zero, and a length beyond
+    // any qint64 would be undefined to convert.
+    constexpr double longest = 0x1p53;
+    const qint64 s = std::isnan(seconds) ? 0 : qint64(std::floor(std::clamp(seconds, 0.0, longest)));
     const qint64 m = s / 60;
     if (m >= 60)
         return QStringLiteral("%1:%2:%3").arg(m / 60).arg(padded(m % 60), padded(s % 60));

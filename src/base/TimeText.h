@@ -16,7 +16,7 @@ QString historyClock(qint64 ms);
 QString cardDuration(qint64 seconds);
 
 // The player's position and length: "mm:ss", or "h:mm:ss" from one hour on;
-// the fraction of a second is dropped and a negative value reads 00:00.
+// the fraction of a second is dropped; a negative value or not a number reads 00:00.
 QString playerClock(double seconds);
 
 // A rest break's countdown: whole minutes without an hour part, then ":ss"

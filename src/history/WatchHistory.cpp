@@ -1,11 +1,10 @@
 #include "WatchHistory.h"
 
+#include "StoredHistory.h"
 #include "base/AppError.h"
 #include "base/Logging.h"
 #include "settings/Preferences.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QPointer>
 
 namespace {
@@ -15,51 +14,6 @@ const QString unreadableKey = QStringLiteral("watch_history_unreadable");
 // What is kept of an unreadable history: its beginning, up to this many
 // bytes of UTF-8, enough to see what went wrong with any realistic value.
 constexpr qsizetype keptAsideBytes = 64 * 1024;
-
-struct Decoded
-{
-    QList<HistoryEntry> entries;
-    QStringList problems; // empty when every stored entry was read
-};
-
-Decoded decode(const QString &stored)
-{
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(stored.toUtf8(), &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        return {{}, {parseError.errorString()}};
-    if (!doc.isArray())
-        return {{}, {QStringLiteral("not an array")}};
-
-    Decoded decoded;
-    const QJsonArray array = doc.array();
-    for (qsizetype index = 0; index < array.size(); ++index) {
-        const QString problem = QStringLiteral("entry %1: %2").arg(index);
-        if (!array[index].isObject()) {
-            decoded.problems.append(problem.arg(QStringLiteral("not an object")));
-            continue;
-        }
-        try {
-            decoded.entries.append(HistoryEntry::fromJson(array[index].toObject()));
-        } catch (const ParseError &error) {
-            decoded.problems.append(problem.arg(error.message()));
-        }
-    }
-    return decoded;
-}
-
-// The longest beginning of the text within the byte limit, never cutting
-// a character in two.
-QString beginningWithin(const QString &text, qsizetype bytes)
-{
-    const QByteArray utf8 = text.toUtf8();
-    if (utf8.size() <= bytes)
-        return text;
-    qsizetype cut = bytes;
-    while (cut > 0 && (uchar(utf8[cut]) & 0xC0) == 0x80) // a continuation byte
-        --cut;
-    return QString::fromUtf8(utf8.first(cut));
-}
 
 } // namespace
 
@@ -83,7 +37,7 @@ QCoro::Task<> WatchHistory::load()
     const QVariant stored = Preferences::store().value(historyKey);
     if (stored.isValid()) {
         const QString text = stored.toString();
-        Decoded decoded = decode(text);
+        StoredHistory::Decoded decoded = StoredHistory::decode(text);
         if (decoded.problems.isEmpty()) {
             m_entries = std::move(decoded.entries);
             announceLoaded();
@@ -122,7 +76,7 @@ void WatchHistory::announceLoaded()
 // earlier value, a longer list, is replaced), so the key stays small.
 void WatchHistory::keepAside(const QString &unreadable)
 {
-    const QString kept = beginningWithin(unreadable, keptAsideBytes);
+    const QString kept = StoredHistory::beginningWithin(unreadable, keptAsideBytes);
     if (kept.size() < unreadable.size())
         qCWarning(lcHistory).noquote() << QStringLiteral("[history] only the first %1 of %2 bytes kept aside")
                                               .arg(keptAsideBytes)

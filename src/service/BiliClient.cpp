@@ -2,15 +2,13 @@
 
 #include "BiliErrors.h"
 #include "CookieJarStore.h"
+#include "ServiceAnswers.h"
 #include "WbiSigner.h"
 #include "base/Clock.h"
 #include "base/Logging.h"
 #include "settings/Preferences.h"
 
 #include <QCoroNetworkReply>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QNetworkReply>
 #include <memory>
 
@@ -23,29 +21,6 @@ ServiceEndpoints &configuredEndpoints()
 {
     static ServiceEndpoints endpoints = ServiceEndpoints::product();
     return endpoints;
-}
-
-// How the service's "code" and "message" read inside an error text.
-QString textForm(const QJsonValue &value)
-{
-    switch (value.type()) {
-    case QJsonValue::Double: {
-        const double number = value.toDouble();
-        if (number == double(qint64(number)))
-            return QString::number(qint64(number));
-        return QString::number(number);
-    }
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Array:
-    case QJsonValue::Object:
-        return QString::fromUtf8(value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
-                                                 : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    default:
-        return QStringLiteral("null");
-    }
 }
 
 QByteArray queryString(const QueryParams &params)
@@ -109,13 +84,10 @@ QCoro::Task<> BiliClient::init()
     if (_cookies.contains(QStringLiteral("buvid3")))
         co_return;
     try {
-        const QJsonValue data = co_await _get(apiUrl(QStringLiteral("/x/frontend/finger/spi")));
-        const QJsonValue b3 = data[QLatin1String("b_3")];
-        const QJsonValue b4 = data[QLatin1String("b_4")];
-        if (!b3.isString() || !b4.isString())
-            throw ParseError(QStringLiteral("device cookies missing"));
-        _cookies.set(QStringLiteral("buvid3"), b3.toString());
-        _cookies.set(QStringLiteral("buvid4"), b4.toString());
+        const auto device =
+            ServiceAnswers::deviceCookies(co_await _get(apiUrl(QStringLiteral("/x/frontend/finger/spi"))));
+        _cookies.set(QStringLiteral("buvid3"), device.buvid3);
+        _cookies.set(QStringLiteral("buvid4"), device.buvid4);
         _persistCookies();
     } catch (const AppError &error) {
         // Start without device cookies; the next start tries again.
@@ -168,13 +140,7 @@ QCoro::Task<BiliClient::Answer> BiliClient::send(QUrl address, const QueryParams
             throw BiliRiskControlException();
         throw HttpError(reply->errorString(), answer.status);
     }
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll(), &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        throw ParseError(parseError.errorString());
-    if (!doc.isObject())
-        throw ParseError(QStringLiteral("answer is not a JSON object"));
-    answer.body = doc.object();
+    answer.body = ServiceAnswers::body(reply->readAll());
     answer.headers = reply->rawHeaderPairs();
     co_return answer;
 }
@@ -186,12 +152,7 @@ QCoro::Task<QJsonValue> BiliClient::_get(QUrl address, QueryParams params, bool 
         params = _wbiSign(params);
     }
     const Answer answer = co_await send(std::move(address), params, true);
-    const QJsonValue code = answer.body.value(QLatin1String("code"));
-    if (code.isDouble() && code.toDouble() == 0) {
-        const QJsonValue data = answer.body.value(QLatin1String("data"));
-        co_return data.isUndefined() ? QJsonValue() : data;
-    }
-    throw BiliApiException(textForm(code), textForm(answer.body.value(QLatin1String("message"))));
+    co_return ServiceAnswers::data(answer.body);
 }
 
 QString BiliClient::_keyFromUrl(const QString &address)

@@ -3,6 +3,7 @@
 #include "CookieJar.h"
 #include "FavFolder.h"
 #include "PlaySource.h"
+#include "QrLogin.h"
 #include "QueryParams.h"
 #include "ServiceEndpoints.h"
 #include "VideoItem.h"
@@ -17,12 +18,6 @@
 
 class QNetworkReply;
 struct ServiceFixture;
-
-struct QrLogin
-{
-    QString key; // identifies this login attempt
-    QString url; // what the QR code encodes
-};
 
 // The one connection to the video service: the cookie jar, the request
 // envelope, request signing and the endpoints.

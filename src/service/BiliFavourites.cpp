@@ -1,10 +1,9 @@
 #include "BiliClient.h"
 
-#include "base/AppError.h"
+#include "ServiceAnswers.h"
 #include "base/Clock.h"
 #include "settings/AppSettings.h"
 
-#include <QJsonArray>
 #include <algorithm>
 #include <chrono>
 
@@ -14,40 +13,10 @@ constexpr int pageSize = 40;
 constexpr int maxPages = 5;
 constexpr std::chrono::milliseconds pagePause{300};
 
-// The list `member` of an answer's data. The service sends null for an
-// empty list and for a hidden one; both read as empty, like absence.
-QJsonArray listIn(const QJsonValue &data, QLatin1StringView member)
-{
-    if (data.isUndefined() || data.isNull())
-        return {};
-    if (!data.isObject())
-        throw ParseError(QStringLiteral("answer data is not an object"));
-    const QJsonValue list = data.toObject().value(member);
-    if (list.isUndefined() || list.isNull())
-        return {};
-    if (!list.isArray())
-        throw ParseError(QStringLiteral("member \"%1\" is not a list").arg(member));
-    return list.toArray();
-}
-
-QJsonObject folderObject(const QJsonValue &value)
-{
-    if (!value.isObject())
-        throw ParseError(QStringLiteral("folder is not an object"));
-    return value.toObject();
-}
-
 bool beginsWithKeyword(const QString &title, const QStringList &keywords)
 {
     return std::any_of(keywords.cbegin(), keywords.cend(),
                        [&](const QString &keyword) { return title.startsWith(keyword, Qt::CaseSensitive); });
-}
-
-// Removed or unavailable videos (attr 1, 9), audio (type 12) and whole
-// collections (type 21) cannot be played; they often lack a bvid as well.
-bool isPlayableVideo(const QJsonObject &media)
-{
-    return media.value(QLatin1String("attr")) == QJsonValue(0) && media.value(QLatin1String("type")) == QJsonValue(2);
 }
 
 } // namespace
@@ -57,9 +26,7 @@ QCoro::Task<QList<FavFolder>> BiliClient::kidFavFolders()
     const QueryParams params{{QStringLiteral("up_mid"), QString::number(m_mid)}};
     const QJsonValue data = co_await _get(apiUrl(QStringLiteral("/x/v3/fav/folder/created/list-all")), params, true);
 
-    QList<FavFolder> folders;
-    for (const QJsonValue &entry : listIn(data, QLatin1String("list")))
-        folders.append(FavFolder::fromJson(folderObject(entry)));
+    const QList<FavFolder> folders = ServiceAnswers::folders(data);
 
     // Read now, not before the request: the parent may have edited them meanwhile.
     const QStringList keywords = AppSettings::i().kidKeywords();
@@ -73,7 +40,7 @@ QCoro::Task<FavFolder> BiliClient::favFolderInfo(qint64 id)
 {
     const QueryParams params{{QStringLiteral("media_id"), QString::number(id)}};
     const QJsonValue data = co_await _get(apiUrl(QStringLiteral("/x/v3/fav/folder/info")), params, true);
-    co_return FavFolder::fromJson(folderObject(data));
+    co_return ServiceAnswers::folder(data);
 }
 
 QCoro::Task<QList<VideoItem>> BiliClient::favVideos(qint64 id)
@@ -87,12 +54,9 @@ QCoro::Task<QList<VideoItem>> BiliClient::favVideos(qint64 id)
                                  {QStringLiteral("ps"), QString::number(pageSize)},
                                  {QStringLiteral("platform"), QStringLiteral("web")}};
         const QJsonValue data = co_await _get(apiUrl(QStringLiteral("/x/v3/fav/resource/list")), params, true);
-        for (const QJsonValue &entry : listIn(data, QLatin1String("medias"))) {
-            const QJsonObject media = entry.toObject();
-            if (isPlayableVideo(media))
-                videos.append(VideoItem::fromFavJson(media));
-        }
-        if (data[QLatin1String("has_more")] != QJsonValue(true))
+        const ServiceAnswers::FolderPage found = ServiceAnswers::folderPage(data);
+        videos.append(found.videos);
+        if (!found.hasMore)
             break;
     }
     co_return videos;

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 namespace {
 
@@ -111,9 +112,11 @@ void CookieJar::absorbSetCookies(const Headers &headers)
         for (const QByteArray &line : headerValue.split('\n')) {
             const QString cookie = QString::fromUtf8(line).section(u';', 0, 0);
             const qsizetype eq = cookie.indexOf(u'=');
-            if (eq <= 0)
+            const QString name = cookie.left(std::max<qsizetype>(eq, 0)).trimmed();
+            // A cookie without a name is ignored, as browsers do (RFC 6265, 5.2).
+            if (name.isEmpty())
                 continue;
-            set(cookie.left(eq).trimmed(), cookie.mid(eq + 1).trimmed());
+            set(name, cookie.mid(eq + 1).trimmed());
         }
     }
 }

@@ -3,7 +3,6 @@
 #include "base/AppError.h"
 
 #include <QJsonValue>
-#include <cmath>
 #include <optional>
 
 namespace {
@@ -38,11 +37,12 @@ std::optional<qint64> integer(const QJsonObject &object, QLatin1StringView key)
     const QJsonValue value = object.value(key);
     if (isAbsent(value))
         return std::nullopt;
-    // JSON has one number type; an id or a length with a fraction is not ours.
-    const double number = value.toDouble();
-    if (!value.isDouble() || !std::isfinite(number) || std::trunc(number) != number)
+    // JSON has one number type; an id or a length with a fraction, or beyond
+    // qint64 (which toInteger() reads as 0), is not ours.
+    const qint64 whole = value.toInteger();
+    if (!value.isDouble() || double(whole) != value.toDouble())
         wrongType(key, "an integer");
-    return value.toInteger();
+    return whole;
 }
 
 } // namespace

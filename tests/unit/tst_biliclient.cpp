@@ -64,6 +64,9 @@ private slots:
         QTest::newRow("code 7 with its message")
             << std::optional<SimFault>() << QJsonObject{{"code", 7}, {"message", "请求错误"}} << "api"
             << "Exception: B站接口错误 7: 请求错误";
+        QTest::newRow("a code beyond any integer reads as a number")
+            << std::optional<SimFault>() << QJsonObject{{"code", 4e41}, {"message", "x"}} << "api"
+            << "Exception: B站接口错误 4e+41: x";
         QTest::newRow("missing message reads null")
             << std::optional<SimFault>() << QJsonObject{{"code", -352}} << "api" << "Exception: B站接口错误 -352: null";
         QTest::newRow("code 0 without data yields none")
@@ -166,6 +169,11 @@ private slots:
         auto noData = fixture.newClient();
         QVERIFY(!test::await(noData->checkLogin()));
         QVERIFY(!noData->_mixinKey());
+
+        // A mid beyond any integer is no account.
+        fixture.sim.setAnswer(nav, QJsonObject{{"code", 0}, {"data", QJsonObject{{"isLogin", true}, {"mid", 1e30}, {"uname", "u"}}}});
+        auto hugeMid = fixture.newClient();
+        QVERIFY_THROWS_EXCEPTION(ParseError, test::await(hugeMid->checkLogin()));
 
         fixture.sim.injectFault(qrPoll, SimFault::RiskControl);
         try {

@@ -34,6 +34,8 @@ private slots:
         QTest::newRow("no equals sign or leading equals sign ignored")
             << CookieJar::Headers{{"Set-Cookie", "novalue; Path=/"}, {"Set-Cookie", "=orphan"}, {"Set-Cookie", "ok=1"}}
             << Entries{{"ok", "1"}};
+        QTest::newRow("a blank name is no name")
+            << CookieJar::Headers{{"Set-Cookie", "  =x; Path=/"}, {"Set-Cookie", "ok=1"}} << Entries{{"ok", "1"}};
         QTest::newRow("empty value kept as empty text")
             << CookieJar::Headers{{"Set-Cookie", "sid=; Path=/"}} << Entries{{"sid", ""}};
         QTest::newRow("an expired cookie is still stored")

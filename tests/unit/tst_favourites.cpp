@@ -92,6 +92,7 @@ private slots:
         QTest::newRow("id missing") << QByteArray(R"({"title":"儿童"})") << false << qint64(0) << "";
         QTest::newRow("id as text") << QByteArray(R"({"id":"1052622027","title":"儿童"})") << false << qint64(0) << "";
         QTest::newRow("id with a fraction") << QByteArray(R"({"id":10.5,"title":"儿童"})") << false << qint64(0) << "";
+        QTest::newRow("id beyond any integer") << QByteArray(R"({"id":1e30,"title":"儿童"})") << false << qint64(0) << "";
         QTest::newRow("title null") << QByteArray(R"({"id":7,"title":null})") << false << qint64(0) << "";
         QTest::newRow("title a number") << QByteArray(R"({"id":7,"title":7})") << false << qint64(0) << "";
     }

@@ -44,6 +44,9 @@ private slots:
         QTest::newRow("player: one hour, hours unpadded") << TimeText::playerClock(3600) << "1:00:00";
         QTest::newRow("player: hours, minutes and seconds") << TimeText::playerClock(3725) << "1:02:05";
         QTest::newRow("player: negative reads zero") << TimeText::playerClock(-0.5) << "00:00";
+        QTest::newRow("player: not a number reads zero") << TimeText::playerClock(qQNaN()) << "00:00";
+        QTest::newRow("player: endless stops at 2^53 seconds")
+            << TimeText::playerClock(qInf()) << "2501999792983:36:32";
 
         // A rest break's countdown, from seconds.
         QTest::newRow("countdown: ten minutes") << TimeText::lockCountdown(600) << "10:00";
