@@ -178,6 +178,11 @@ def percentile(samples, fraction):
     return ordered[max(0, math.ceil(fraction * len(ordered)) - 1)]
 
 
+def p99(values, key):
+    """The 99th percentile of a harness's figures printed under `key`."""
+    return percentile([float(value) for value in values[key]], 0.99)
+
+
 def run_harness(command, timeout=300, **kwargs):
     """Runs a bench program that prints "<key> <value>" lines; yields the
     values as texts, by key, in the order printed. A failing run raises with

@@ -25,8 +25,8 @@ def measure(ctx):
             values = benchlib.run_harness([program, mine, theirs])
             if stored_history(mine) != stored_history(theirs):
                 raise RuntimeError("the two sides left different histories")
-        ours.append(benchlib.percentile([float(v) for v in values["ours"]], 0.99))
-        reference.append(benchlib.percentile([float(v) for v in values["reference"]], 0.99))
+        ours.append(benchlib.p99(values, "ours"))
+        reference.append(benchlib.p99(values, "reference"))
     return [benchlib.Row(
         name="history", what=f"one record with 200 entries, write included, p99 of {len(values['ours'])} records",
         unit="ms", ours=ours, reference=reference, target=1.3,

@@ -9,8 +9,8 @@ def measure(ctx):
     ours, reference = [], []
     for _ in range(ctx.runs):
         values = benchlib.run_harness([program])
-        ours.append(benchlib.percentile([float(v) for v in values["ours"]], 0.99))
-        reference.append(benchlib.percentile([float(v) for v in values["reference"]], 0.99))
+        ours.append(benchlib.p99(values, "ours"))
+        reference.append(benchlib.p99(values, "reference"))
     return [benchlib.Row(
         name="search", what=f"one keystroke's match over 10,000 titles, p99 of {len(values['ours'])} keystrokes",
         unit="ms", ours=ours, reference=reference, target=1.2,
