@@ -27,11 +27,8 @@ void fill(SimCatalogue &catalogue)
     for (int f = 0; f < folderCount; ++f) {
         const QList<SimCatalogue::Video> series = SimCatalogue::series(
             QStringLiteral("BV1rf%1x").arg(f), QStringLiteral("儿童动画 第%1部").arg(f + 1), videosPerFolder);
-        SimCatalogue::Folder folder{800000 + f, QStringLiteral("儿童动画%1").arg(f + 1), {}};
-        for (const SimCatalogue::Video &video : series)
-            folder.bvids.append(video.bvid);
         videos += series;
-        folders.append(folder);
+        folders.append({800000 + f, QStringLiteral("儿童动画%1").arg(f + 1), SimCatalogue::bvidsOf(series)});
     }
     catalogue.setVideos(videos);
     catalogue.setFolders(folders);

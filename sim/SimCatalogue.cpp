@@ -306,17 +306,13 @@ QList<SimCatalogue::Video> SimCatalogue::series(const QString &bvidPrefix, const
     return videos;
 }
 
-namespace {
-
-QStringList bvidsOf(const QList<SimCatalogue::Video> &videos)
+QStringList SimCatalogue::bvidsOf(const QList<Video> &videos)
 {
     QStringList bvids;
-    for (const auto &video : videos)
+    for (const Video &video : videos)
         bvids.append(video.bvid);
     return bvids;
 }
-
-} // namespace
 
 // What the demo shows: keyword folders and others, a video kept in two
 // folders, a folder longer than the five pages read, entries that cannot be

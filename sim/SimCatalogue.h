@@ -53,6 +53,8 @@ public:
 
     // `count` videos "<bvidPrefix><n>" titled "<title> 第<n>集", n from 1.
     static QList<Video> series(const QString &bvidPrefix, const QString &title, int count);
+    // Their bvids, in order: a folder holding exactly these videos.
+    static QStringList bvidsOf(const QList<Video> &videos);
 
 private:
     struct State;

@@ -66,11 +66,9 @@ void fillWithCards(SimCatalogue &catalogue, int count)
         const QList<SimCatalogue::Video> batch = SimCatalogue::series(
             QStringLiteral("BV1Cd%1y1k7C").arg(n), QStringLiteral("动画大全%1").arg(n + 1),
             std::min(perFolder, count - n * perFolder));
-        QStringList bvids;
-        for (const SimCatalogue::Video &video : batch)
-            bvids.append(video.bvid);
         videos += batch;
-        folders.append({704020018 + 100 * n, QStringLiteral("儿童动画大全%1").arg(n + 1), bvids});
+        folders.append(
+            {704020018 + 100 * n, QStringLiteral("儿童动画大全%1").arg(n + 1), SimCatalogue::bvidsOf(batch)});
     }
     for (const SimCatalogue::Folder &folder : catalogue.folders())
         if (folder.ownerMid != 0) // the preview mode's public folders stay

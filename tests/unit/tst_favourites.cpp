@@ -47,19 +47,11 @@ QStringList bvidsOf(const QList<VideoItem> &videos)
     return bvids;
 }
 
-QStringList bvidsOf(const QList<SimCatalogue::Video> &videos)
-{
-    QStringList bvids;
-    for (const auto &video : videos)
-        bvids.append(video.bvid);
-    return bvids;
-}
-
 // One folder 11 holding exactly these entries.
 void serveFolder(SimCatalogue &catalogue, const QList<SimCatalogue::Video> &entries)
 {
     catalogue.setVideos(entries);
-    catalogue.setFolders({{11, QStringLiteral("儿童动画"), bvidsOf(entries)}});
+    catalogue.setFolders({{11, QStringLiteral("儿童动画"), SimCatalogue::bvidsOf(entries)}});
 }
 
 QCoro::Task<std::pair<int, QByteArray>> fetch(QNetworkAccessManager &http, QUrl address)
@@ -276,7 +268,7 @@ private slots:
         auto client = signedInClient(fixture);
         RequestTimeline clock(fixture.sim);
 
-        QCOMPARE(bvidsOf(test::await(client->favVideos(11))), bvidsOf(all.mid(0, videos)));
+        QCOMPARE(bvidsOf(test::await(client->favVideos(11))), SimCatalogue::bvidsOf(all.mid(0, videos)));
         QCOMPARE(clock.text(), timeline);
         for (const SimRequest &request : fixture.sim.requests()) {
             QCOMPARE(request.queryKeys(), (QStringList{"media_id", "pn", "ps", "platform", "wts", "w_rid"}));
@@ -301,7 +293,7 @@ private slots:
         auto client = signedInClient(fixture);
         RequestTimeline clock(fixture.sim);
 
-        QCOMPARE(bvidsOf(test::await(client->favVideos(11))), bvidsOf(playable));
+        QCOMPARE(bvidsOf(test::await(client->favVideos(11))), SimCatalogue::bvidsOf(playable));
         QCOMPARE(clock.text(), QStringLiteral("11 +300 11p2"));
     }
 
