@@ -1,7 +1,10 @@
 """first-frame, playback-cpu and playback-rss: Quillo's player against the
 plain mpv program, on the same 720p stream with the same headers, served by
-the simulated service in a process of its own."""
+the simulated service in a process of its own. The memory row's note also
+measures the video path alone (quillo-bench-bare-player): what the app costs
+beyond it is its screens, not its player."""
 import re
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -115,7 +118,7 @@ def load(pid, screen):
 
 def measure(ctx):
     sys.path.insert(0, str(ctx.root / "tests" / "e2e"))
-    first_ours, first_mpv, cpu_ours, cpu_mpv, rss_ours, rss_mpv = [], [], [], [], [], []
+    first_ours, first_mpv, cpu_ours, cpu_mpv, rss_ours, rss_mpv, rss_bare = [], [], [], [], [], [], []
     with benchlib.Display(f"{WIDTH}x{HEIGHT}", accessibility=True):
         import atspi_driver as atspi  # after the display's session bus is up
         atspi.pyatspi = __import__("pyatspi")
@@ -159,6 +162,13 @@ def measure(ctx):
                     rss_mpv.append(peak)
                 finally:
                     benchlib.stop(reference)
+                bare = subprocess.Popen(
+                    benchlib.bench_program(ctx, "quillo-bench-bare-player", video, audio, referer, agent),
+                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                try:
+                    rss_bare.append(load(bare.pid, screen)[1])
+                finally:
+                    benchlib.stop(bare)
         finally:
             screen.close()
             service.close()
@@ -166,5 +176,8 @@ def measure(ctx):
         Row("first-frame", "tap on a card → first video frame on screen", "s", first_ours, first_mpv, 1.10),
         Row("playback-cpu", f"CPU over {SPAN} s of 720p30 playback, full screen 1280×720", "cores", cpu_ours,
             cpu_mpv, 1.10),
-        Row("playback-rss", "peak resident memory of that run", "MiB", rss_ours, rss_mpv, 1.25),
+        Row("playback-rss", "peak resident memory of that run", "MiB", rss_ours, rss_mpv, 1.25,
+            note=f"the video path alone, Quillo's engine and video item in a bare full-screen window: "
+                 f"{benchlib.spread(rss_bare)} MiB, "
+                 f"{statistics.median(rss_bare) / statistics.median(rss_mpv):.2f}× the same mpv run"),
     ]
