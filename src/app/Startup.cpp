@@ -11,6 +11,7 @@
 #include "playback/VideoEngine.h"
 #include "ui/AppWindow.h"
 
+#include <QFont>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -45,6 +46,10 @@ int run(QGuiApplication &app)
     app.setOrganizationName(QStringLiteral("Quillo"));
     useChinese(app);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // The theme's family (Theme.fontFamily) for every text, named or not: a
+    // text left to the system's default would reach the same CJK file
+    // through another of its faces, and each face maps the whole file again.
+    app.setFont(QFont(QStringLiteral("Noto Sans CJK SC")));
 
     VideoEngine::initialise();
 

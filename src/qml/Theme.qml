@@ -13,6 +13,7 @@ QtObject {
     readonly property color destructive: "#FF3B30"
     // Pressed rows, idle chips, and pictures still loading or missing.
     readonly property color fill: "#E5E5EA"
+    // Also the application font, set at start-up for texts that name none.
     readonly property string fontFamily: "Noto Sans CJK SC"
 
     // The inset of a page's content from the page's edges.
