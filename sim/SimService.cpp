@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QUrlQuery>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -35,6 +36,41 @@ QByteArray riskControlPage()
 {
     return "<!DOCTYPE html><html><head><title>412 Precondition Failed</title></head>"
            "<body><h1>412</h1><p>由于触发哔哩哔哩安全风控策略，该次访问请求被拒绝。</p></body></html>";
+}
+
+// Every number inside `value` written as its text, as "3493118" for 3493118.
+QJsonValue numbersAsText(const QJsonValue &value)
+{
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        return std::trunc(number) == number && std::abs(number) < 0x1p53 ? QString::number(qint64(number))
+                                                                           : QString::number(number);
+    }
+    if (value.isArray()) {
+        QJsonArray texts;
+        for (const QJsonValue &item : value.toArray())
+            texts.append(numbersAsText(item));
+        return texts;
+    }
+    if (value.isObject()) {
+        QJsonObject texts = value.toObject();
+        for (auto it = texts.begin(); it != texts.end(); ++it)
+            *it = numbersAsText(*it);
+        return texts;
+    }
+    return value;
+}
+
+// `data` with each of its objects and lists replaced by null.
+QJsonValue nullMembers(const QJsonValue &data)
+{
+    if (!data.isObject())
+        return data;
+    QJsonObject nulled = data.toObject();
+    for (auto it = nulled.begin(); it != nulled.end(); ++it)
+        if (it->isObject() || it->isArray())
+            *it = QJsonValue::Null;
+    return nulled;
 }
 
 } // namespace
@@ -239,6 +275,51 @@ void SimService::send(QHttpServerResponder &responder, const SimReply &reply, bo
     responder.writeBody(withBody ? reply.body : QByteArray());
 }
 
+// The usual answer as the fault changes it; faults that concern no answer leave it as it is.
+SimReply SimService::withFault(SimReply reply, SimFault fault)
+{
+    switch (fault) {
+    case SimFault::Voucher:
+        return SimReply::envelope(QJsonObject{{"v_voucher", "voucher_" + randomHex(24)}});
+    case SimFault::Forbidden:
+        return SimReply{403, "text/html", "<html><body><h1>403 Forbidden</h1></body></html>", {}};
+    case SimFault::NotFound:
+        return SimReply{404, "text/html", "<html><body><h1>404 Not Found</h1></body></html>", {}};
+    case SimFault::NotMedia:
+        return SimReply{200, "video/mp4", "<!DOCTYPE html><html><head><title>维护中</title></head>"
+                                          "<body><p>服务器维护中，请稍后再试。</p></body></html>", {}};
+    case SimFault::NullData:
+    case SimFault::NullMembers:
+    case SimFault::NumbersAsText:
+        break;
+    default:
+        return reply;
+    }
+    QJsonObject body = QJsonDocument::fromJson(reply.body).object();
+    if (!body.contains(QLatin1String("data")))
+        return reply;
+    const QJsonValue data = body.value(QLatin1String("data"));
+    body.insert(QLatin1String("data"), fault == SimFault::NullData      ? QJsonValue(QJsonValue::Null)
+                                       : fault == SimFault::NullMembers ? nullMembers(data)
+                                                                        : numbersAsText(data));
+    SimReply changed = SimReply::json(body);
+    changed.status = reply.status;
+    changed.headers = reply.headers;
+    return changed;
+}
+
+// The head of the answer promises all of it; the connection ends halfway through the body.
+void SimService::sendTruncated(QHttpServerResponder &responder, const SimReply &reply, QTcpSocket *socket)
+{
+    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
+    responder.writeHeader("Content-Type", reply.contentType);
+    responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+    for (const auto &[name, value] : reply.headers)
+        responder.writeHeader(name, value);
+    responder.writeBody(reply.body.left(reply.body.size() / 2));
+    socket->disconnectFromHost(); // after what was written has gone out
+}
+
 bool SimService::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
     SimRequest seen;
@@ -260,6 +341,8 @@ bool SimService::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
         socket->abort();
         return true;
     }
+    if (fault && fault->kind == SimFault::Stall)
+        return true; // taken, never answered: the client's own patience decides
 
     SimReply reply;
     if (fault && fault->kind == SimFault::RiskControl)
@@ -278,10 +361,14 @@ bool SimService::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
         reply = SimReply::json(QJsonObject{{"code", -404}, {"message", "啥都木有"}, {"ttl", 1}});
     if (fault && fault->kind == SimFault::JsonAsText)
         reply.contentType = "text/plain; charset=utf-8";
+    if (fault)
+        reply = withFault(std::move(reply), fault->kind);
 
     const bool withBody = request.method() != QHttpServerRequest::Method::Head;
     auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
-    if (fault && fault->kind == SimFault::Delay) {
+    if (fault && fault->kind == SimFault::Truncated && withBody) {
+        sendTruncated(*responder, reply, socket);
+    } else if (fault && fault->kind == SimFault::Delay) {
         QTimer::singleShot(fault->delayMs, this,
                            [this, responder, reply, withBody, guard = QPointer<QTcpSocket>(socket)] {
                                if (guard)

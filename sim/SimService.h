@@ -46,6 +46,18 @@ enum class SimFault {
     JsonAsText,   // the normal answer, labelled text/plain
     Delay,        // the normal answer, late
     Reset,        // the connection is dropped without an answer
+    // Answers of the right envelope but of another shape, as the service
+    // sends them at times.
+    NullData,     // the normal answer with "data": null
+    NullMembers,  // the normal answer with every object and list directly inside "data" null
+    NumbersAsText, // the normal answer with every number inside "data" written as a text
+    Voucher,      // code 0 and a "data" holding only a v_voucher, as for a request it distrusts
+    Stall,        // the request is taken and never answered; the connection stays open
+    // What the video CDN does to a stream.
+    Forbidden,    // HTTP 403, as for a request without the service's Referer and a User-Agent
+    NotFound,     // HTTP 404
+    Truncated,    // the full length promised, half of it sent, then the connection dropped
+    NotMedia,     // HTTP 200 and a media type, but an HTML page inside
 };
 
 // The video service as Quillo meets it, on 127.0.0.1 at a free port: one
@@ -72,6 +84,8 @@ public:
 
     // The next `times` requests to `path` meet the fault.
     void injectFault(const QString &path, SimFault fault, int times = 1, int delayMs = 0);
+    // Drops every fault still waiting.
+    void clearFaults() { m_faults.clear(); }
     // Every later request to `path` gets this JSON body instead of the usual answer.
     void setAnswer(const QString &path, const QJsonObject &body);
 
@@ -103,6 +117,8 @@ private:
     bool isLoggedIn(const SimRequest &request) const;
     QJsonObject wbiImage() const;
     void send(QHttpServerResponder &responder, const SimReply &reply, bool withBody);
+    static SimReply withFault(SimReply reply, SimFault fault);
+    void sendTruncated(QHttpServerResponder &responder, const SimReply &reply, QTcpSocket *socket);
 
     SimReply deviceCookies(const SimRequest &request);
     SimReply account(const SimRequest &request);

@@ -4,8 +4,9 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -47,28 +48,97 @@ bool writeAll(int fd, const unsigned char *data, size_t size)
     return true;
 }
 
-// The per-user key, created on first use with mode 0600. Only the first
-// creator writes it (O_EXCL), so two starts cannot end with different keys.
+// A fresh key written in full and synced under a name of its own beside
+// `path` (mode 0600); that name, or empty when the writing failed.
+std::string writeFreshKey(const std::string &path)
+{
+    std::string partial = path + ".XXXXXX";
+    const int fd = ::mkostemp(partial.data(), O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    KeyHolder fresh;
+    randombytes_buf(fresh.key.data(), fresh.key.size());
+    const bool ok = writeAll(fd, fresh.key.data(), fresh.key.size()) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok) {
+        ::unlink(partial.c_str());
+        return {};
+    }
+    return partial;
+}
+
+// The key's new name itself on disk too.
+void syncFolder(const std::string &folder)
+{
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+// The first key: linked to its place once written in full, so a start killed
+// while writing never leaves a short key there. The first link wins
+// (EEXIST): two starts cannot end with different keys.
+bool createKey(const std::string &folder, const std::string &path)
+{
+    const std::string partial = writeFreshKey(path);
+    if (partial.empty())
+        return false;
+    const bool ok = ::link(partial.c_str(), path.c_str()) == 0 || errno == EEXIST;
+    ::unlink(partial.c_str());
+    if (ok)
+        syncFolder(folder);
+    return ok;
+}
+
+// A key file cut short (a full disk, or written in place by an older
+// version that was killed) seals nothing and opens nothing: a fresh key is
+// renamed over it, so that a new login is kept again.
+bool replaceKey(const std::string &folder, const std::string &path)
+{
+    const std::string partial = writeFreshKey(path);
+    if (partial.empty())
+        return false;
+    if (::rename(partial.c_str(), path.c_str()) != 0) {
+        ::unlink(partial.c_str());
+        return false;
+    }
+    syncFolder(folder);
+    return true;
+}
+
+enum class KeyFile { Read, Missing, Short, Unopenable };
+
+KeyFile readKey(const std::string &path, Key &key)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? KeyFile::Missing : KeyFile::Unopenable;
+    const bool ok = readAll(fd, key.data(), key.size());
+    ::close(fd);
+    return ok ? KeyFile::Read : KeyFile::Short;
+}
+
+// The per-user key, created on first use.
 bool loadKey(const std::string &folder, bool create, Key &key)
 {
     const std::string path = folder + "/cookies.key";
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT && create) {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (fd >= 0) {
-            randombytes_buf(key.data(), key.size());
-            const bool ok = writeAll(fd, key.data(), key.size()) && ::fsync(fd) == 0;
-            ::close(fd);
-            return ok;
-        }
-        if (errno == EEXIST)
-            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    }
-    if (fd < 0)
+    switch (readKey(path, key)) {
+    case KeyFile::Read:
+        return true;
+    case KeyFile::Missing:
+        if (!create || !createKey(folder, path))
+            return false;
+        break;
+    case KeyFile::Short:
+        if (!create || !replaceKey(folder, path))
+            return false;
+        break;
+    case KeyFile::Unopenable:
         return false;
-    const bool ok = readAll(fd, key.data(), key.size());
-    ::close(fd);
-    return ok;
+    }
+    return readKey(path, key) == KeyFile::Read;
 }
 
 } // namespace

@@ -161,6 +161,40 @@ QCoro::Task<> MpvPlayer::open(QString url, Headers headers, std::optional<millis
     const QString error = m_loadEnds.take(id);
     if (!error.isEmpty())
         throw AppError(error);
+    // libmpv plays the video on when the separate audio stream cannot be
+    // opened: without its sound the episode has not opened either.
+    if (audioUrl && m_loaded == id && !playsExternalAudio()) {
+        // Nothing plays behind the error: a silent picture would still count as watching.
+        const char *stop[] = {"stop", nullptr};
+        mpv_command_async(m_core->handle(), 0, stop);
+        throw AppError(loadFailure(MPV_ERROR_LOADING_FAILED, QStringLiteral("audio")));
+    }
+}
+
+// libmpv's error, with the stream's own failure from the log when it told
+// one, else `otherwise` when given.
+QString MpvPlayer::loadFailure(int error, const QString &otherwise) const
+{
+    QString text = QString::fromUtf8(mpv_error_string(error));
+    const QString reason = m_lastStreamError.isEmpty() ? otherwise : m_lastStreamError;
+    if (!reason.isEmpty())
+        text += QStringLiteral("（%1）").arg(reason);
+    return text;
+}
+
+// The only external track a player adds is the separate audio stream.
+bool MpvPlayer::playsExternalAudio() const
+{
+    qint64 count = 0;
+    if (mpv_get_property(m_core->handle(), "track-list/count", MPV_FORMAT_INT64, &count) < 0)
+        return false;
+    for (qint64 track = 0; track < count; ++track) {
+        int external = 0;
+        const QByteArray name = "track-list/" + QByteArray::number(track) + "/external";
+        if (mpv_get_property(m_core->handle(), name.constData(), MPV_FORMAT_FLAG, &external) >= 0 && external)
+            return true;
+    }
+    return false;
 }
 
 QCoro::Task<> MpvPlayer::setRate(double rate)
@@ -208,10 +242,7 @@ void MpvPlayer::drainEvents()
         switch (event->event_id) {
         case MPV_EVENT_NONE:
             if (failedLoad && m_load) {
-                QString text = QString::fromUtf8(mpv_error_string(*failedLoad));
-                if (!m_lastStreamError.isEmpty())
-                    text += QStringLiteral("（%1）").arg(m_lastStreamError);
-                endLoad(text);
+                endLoad(loadFailure(*failedLoad));
             }
             return;
         case MPV_EVENT_PROPERTY_CHANGE:
@@ -227,8 +258,10 @@ void MpvPlayer::drainEvents()
                 m_load->entry = static_cast<mpv_event_start_file *>(event->data)->playlist_entry_id;
             break;
         case MPV_EVENT_FILE_LOADED:
-            if (m_load && m_load->entry)
+            if (m_load && m_load->entry) {
+                m_loaded = m_load->id;
                 endLoad(QString());
+            }
             break;
         case MPV_EVENT_END_FILE: {
             const auto *end = static_cast<mpv_event_end_file *>(event->data);

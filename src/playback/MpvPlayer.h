@@ -47,6 +47,8 @@ public:
 private:
     void drainEvents();
     void endLoad(const QString &error);
+    QString loadFailure(int error, const QString &otherwise = QString()) const;
+    bool playsExternalAudio() const;
     void handlePropertyChange(void *event);
     void updatePlaying();
 
@@ -73,6 +75,7 @@ private:
     // Ended loads, by id, with their error text (empty when the file
     // loaded), until their open reads them.
     QHash<quint64, QString> m_loadEnds;
+    quint64 m_loaded = 0; // the load whose file is open now
     std::chrono::microseconds m_position{0};
     std::chrono::microseconds m_duration{0};
     bool m_paused = false;

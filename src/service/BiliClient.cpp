@@ -129,6 +129,7 @@ QCoro::Task<BiliClient::Answer> BiliClient::send(QUrl address, const QueryParams
     // The jar is ours alone: Qt must neither add nor keep cookies.
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setTransferTimeout(int(m_requestTimeout.count()));
 
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_http.get(request));
     co_await reply.get();
@@ -136,6 +137,9 @@ QCoro::Task<BiliClient::Answer> BiliClient::send(QUrl address, const QueryParams
     Answer answer;
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || answer.status < 200 || answer.status > 299) {
+        // Nothing here aborts a request: a cancelled one ran out of time.
+        if (reply->error() == QNetworkReply::OperationCanceledError)
+            throw HttpError(timeoutText(), answer.status);
         if (riskControlIsError && answer.status == 412)
             throw BiliRiskControlException();
         throw HttpError(reply->errorString(), answer.status);

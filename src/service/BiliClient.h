@@ -14,6 +14,7 @@
 #include <QJsonValue>
 #include <QNetworkAccessManager>
 #include <QObject>
+#include <chrono>
 #include <optional>
 
 class QNetworkReply;
@@ -35,6 +36,14 @@ public:
     static BiliClient &i();
     // Points i() elsewhere; only before its first use (demo and tests).
     static void useEndpoints(const ServiceEndpoints &endpoints);
+
+    // A request that hears nothing for this long fails, so that a service
+    // which takes a request and never answers cannot hold a screen for ever.
+    static constexpr std::chrono::milliseconds defaultRequestTimeout{30000};
+    // The text of that failure.
+    static QString timeoutText() { return QStringLiteral("网络请求超时"); }
+    // Tests shorten the wait.
+    void setRequestTimeout(std::chrono::milliseconds timeout) { m_requestTimeout = timeout; }
 
     const ServiceEndpoints &endpoints() const { return m_endpoints; }
     QByteArray referer() const { return m_endpoints.referer; }
@@ -101,4 +110,5 @@ private:
     std::optional<QString> m_mixinKey;
     qint64 m_mid = 0;
     QString m_uname;
+    std::chrono::milliseconds m_requestTimeout = defaultRequestTimeout;
 };

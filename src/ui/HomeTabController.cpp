@@ -72,10 +72,11 @@ QString HomeTabController::_chipLabel(const QString &title, const QStringList &k
 
 QString HomeTabController::_errText(const AppError &error)
 {
+    // Only the prefix of a plain message: inside "FormatException: " it is
+    // part of what went wrong.
     QString text = error.text();
-    const qsizetype prefix = text.indexOf(QLatin1String("Exception: "));
-    if (prefix >= 0)
-        text.remove(prefix, 11);
+    if (text.startsWith(QLatin1String("Exception: ")))
+        text.remove(0, 11);
     return text;
 }
 

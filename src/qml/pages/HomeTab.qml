@@ -54,7 +54,8 @@ Rectangle {
                 RoundIconButton {
                     iconName: "refresh"
                     busy: tab.refreshing
-                    Accessible.name: "刷新"
+                    // Tells a screen reader what the spinner in its place shows.
+                    Accessible.name: tab.refreshing ? "正在刷新" : "刷新"
                     onTapped: tab.reload()
                 }
                 RoundIconButton {
