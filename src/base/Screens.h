@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include "LiveText.h"
+
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -18,6 +21,8 @@ struct TextPrompt
     bool secret = false;
     bool numeric = false;
     bool dismissOnOutsideTap = false;
+    // When set, its text takes the message's place, and is followed while the dialog shows.
+    QPointer<LiveText> liveMessage;
 };
 
 // A yes/no question in a modal dialog.

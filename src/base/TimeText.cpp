@@ -76,6 +76,11 @@ QString watchedToday(int seconds)
     return QStringLiteral("%1 小时 %2 分钟").arg(minutes / 60).arg(minutes % 60);
 }
 
+QString clockOfDay(int minute)
+{
+    return QStringLiteral("%1:%2").arg(padded(minute / 60), padded(minute % 60));
+}
+
 QString logDuration(std::chrono::microseconds duration)
 {
     const qint64 us = duration.count();

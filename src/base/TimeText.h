@@ -31,6 +31,9 @@ QString remoteClock(int seconds);
 // from one hour on.
 QString watchedToday(int seconds);
 
+// A minute after midnight as a clock time: "hh:mm" (420 → 07:00).
+QString clockOfDay(int minute);
+
 // Positions in the history log: "h:mm:ss.uuuuuu".
 QString logDuration(std::chrono::microseconds duration);
 

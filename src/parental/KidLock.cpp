@@ -4,10 +4,12 @@
 #include "base/Logging.h"
 #include "base/QmlShared.h"
 #include "base/Screens.h"
+#include "parental/RetryCountdown.h"
 #include "platform/PinHash.h"
 #include "platform/WindowControl.h"
 #include "settings/Preferences.h"
 
+#include <memory>
 
 using namespace std::chrono_literals;
 
@@ -82,9 +84,13 @@ QCoro::Task<bool> KidLock::verifyParent(QPointer<QObject> context)
         co_return false;
     const QString title = QStringLiteral("输入家长密码");
     std::optional<QString> message;
-    if (const int wait = secondsUntilRetry())
-        message = QStringLiteral("密码错误次数过多，请 %1 秒后再试").arg(wait);
-    std::optional<QString> entered = co_await _promptPin(title, message);
+    // The dialog counts the wait down as it shows.
+    std::unique_ptr<RetryCountdown> countdown;
+    if (secondsUntilRetry()) {
+        countdown = std::make_unique<RetryCountdown>(m_retryAt);
+        message = countdown->text();
+    }
+    std::optional<QString> entered = co_await _promptPin(title, message, countdown.get());
     // An entry made while the dialog refuses entries is not looked at, and does not count.
     if (!self || !entered || secondsUntilRetry()) {
         PinHash::wipe(*stored);
@@ -152,7 +158,7 @@ QCoro::Task<bool> KidLock::ensurePin(QPointer<QObject> context)
     QPointer<KidLock> self(this);
     const QString title = QStringLiteral("设置家长密码");
     const QString message = QStringLiteral("首次使用请设置密码（至少 4 位数字）");
-    std::optional<QString> pin = co_await _promptPin(title, message);
+    std::optional<QString> pin = co_await _promptPin(title, message, nullptr);
     if (!pin)
         co_return false;
     if (!self || pin->size() < shortestPin) {
@@ -191,13 +197,15 @@ std::optional<QString> KidLock::_storedPin() const
     return stored.toString();
 }
 
-QCoro::Task<std::optional<QString>> KidLock::_promptPin(QString title, std::optional<QString> message)
+QCoro::Task<std::optional<QString>> KidLock::_promptPin(QString title, std::optional<QString> message,
+                                                       LiveText *liveMessage)
 {
     if (!m_screens)
         co_return std::nullopt;
     TextPrompt prompt;
     prompt.title = std::move(title);
     prompt.message = message.value_or(QString());
+    prompt.liveMessage = liveMessage;
     prompt.secret = true;
     prompt.numeric = true;
     prompt.dismissOnOutsideTap = true;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <optional>
 
+class LiveText;
 class Screens;
 class WindowControl;
 class QQmlEngine;
@@ -19,7 +20,8 @@ class QJSEngine;
 //
 // Five wrong PINs in a row make the PIN dialog refuse every entry for a
 // while, 30 s at first and twice as long after each further wrong PIN, up to
-// 15 minutes; the right PIN clears the count. Count and wait survive a restart.
+// 15 minutes; the right PIN clears the count. Count and wait survive a
+// restart. Meanwhile the dialog counts the seconds left down.
 //
 // `context` is the object on whose behalf a dialog is shown (a page's
 // controller); once it is gone, the operation yields false instead of
@@ -62,7 +64,8 @@ signals:
 
 private:
     std::optional<QString> _storedPin() const;
-    QCoro::Task<std::optional<QString>> _promptPin(QString title, std::optional<QString> message);
+    QCoro::Task<std::optional<QString>> _promptPin(QString title, std::optional<QString> message,
+                                                   LiveText *liveMessage);
     static QCoro::Task<bool> storePin(QString pin);
     static QCoro::Task<bool> matchesStored(QString stored, QString entered);
     QCoro::Task<> closeWithPin();

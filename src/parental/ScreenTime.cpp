@@ -7,6 +7,9 @@
 #include "settings/AppSettings.h"
 #include "settings/Preferences.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -24,6 +27,16 @@ const QString lastWatchedKey = QStringLiteral("st_last_watched_at");
 // Integer, wall-clock seconds since the epoch (UTC) at which the running rest
 // break ends; absent or 0: no break.
 const QString restUntilKey = QStringLiteral("st_rest_until");
+// Integer, seconds the parent added to the daily limit of "st_day"; absent: 0.
+const QString extraKey = QStringLiteral("st_today_extra_sec");
+// Text, the night on which the parent lifted bedtime, as the date its window
+// began in the form of "st_day"; absent or "": none.
+const QString bedtimeLiftedKey = QStringLiteral("st_bedtime_lifted");
+// Text, a JSON object from days in the form of "st_day" to the seconds
+// watched on them, for the last 30 days up to "st_day"; older days are
+// dropped at each write; absent: no days.
+const QString totalsKey = QStringLiteral("st_daily_totals");
+constexpr int keptDays = 30;
 constexpr int ticksPerSave = 15;
 // What a day's total counts as when its stored value cannot be trusted: the
 // limit is reached, whatever the parent has set.
@@ -39,6 +52,9 @@ void reportUnreadable(const QString &key, const QVariant &value)
     qCDebug(lcSettings) << "stored value of" << key << "is unreadable:" << value;
 }
 } // namespace
+
+const QString ScreenTime::moreTimeText = QStringLiteral("再看 15 分钟");
+const QString ScreenTime::noLimitTodayText = QStringLiteral("今天不再限制");
 
 ScreenTime::ScreenTime(AppSettings &settings, KidLock &kidLock, QObject *parent)
     : QObject(parent), m_settings(settings), m_kidLock(kidLock)
@@ -65,6 +81,12 @@ void ScreenTime::init(Screens &screens)
     const QDateTime now = Clock::current().now();
     restore(now);
     _rollDay(now);
+    // Inside bedtime a start shows the lock page at once, as a break does.
+    if (!m_lockKind && bedtimeNight(now)) {
+        m_lockKind = LockKind::Bedtime;
+        m_lockPageOwed = true;
+        showOwedLockPage();
+    }
     runClock(++m_clockGeneration);
 }
 
@@ -111,6 +133,12 @@ void ScreenTime::restore(const QDateTime &now)
     m_dailyUnlocked = unlocked.isValid() && Preferences::readBool(unlocked).value_or(false);
     if (unlocked.isValid() && !Preferences::readBool(unlocked))
         reportUnreadable(unlockedKey, unlocked);
+    const QVariant extra = store.value(extraKey);
+    m_extraSec = std::clamp(Preferences::readInt(extra).value_or(0), 0, longestDaySec);
+    if (extra.isValid() && !Preferences::readInt(extra))
+        reportUnreadable(extraKey, extra);
+    m_bedtimeLifted = store.value(bedtimeLiftedKey).toString();
+    restoreTotals();
 
     // A pause that began before the restart goes on; a clock turned back since counts as no pause.
     const int restSec = m_settings.restMin() * 60;
@@ -131,6 +159,89 @@ void ScreenTime::restore(const QDateTime &now)
         m_lockPageOwed = true;
         showOwedLockPage();
     }
+}
+
+// A day that cannot be read is left out; the others are kept.
+void ScreenTime::restoreTotals()
+{
+    m_totals.clear();
+    const QVariant stored = Preferences::store().value(totalsKey);
+    if (!stored.isValid())
+        return;
+    const QJsonDocument document = QJsonDocument::fromJson(stored.toString().toUtf8());
+    if (!document.isObject()) {
+        reportUnreadable(totalsKey, stored);
+        return;
+    }
+    const QJsonObject days = document.object();
+    for (auto day = days.begin(); day != days.end(); ++day) {
+        const QDate date = parseDay(day.key());
+        const double seconds = day.value().toDouble(-1);
+        if (date.isValid() && seconds >= 0 && seconds <= longestDaySec)
+            m_totals.insert(date, int(seconds));
+        else
+            reportUnreadable(totalsKey, day.key());
+    }
+}
+
+std::optional<QDate> ScreenTime::bedtimeNight(const QDateTime &now) const
+{
+    if (!m_settings.bedtimeOn())
+        return std::nullopt;
+    const int start = m_settings.bedtimeStartMin() * 60;
+    const int end = m_settings.bedtimeEndMin() * 60;
+    const int second = now.time().msecsSinceStartOfDay() / 1000;
+    std::optional<QDate> night;
+    if (start < end) {
+        if (second >= start && second < end)
+            night = now.date();
+    } else if (start > end) { // across midnight
+        if (second >= start)
+            night = now.date();
+        else if (second < end)
+            night = now.date().addDays(-1);
+    }
+    if (night && _fmtDay(*night) == m_bedtimeLifted)
+        return std::nullopt;
+    return night;
+}
+
+// Bedtime takes over from a break; a daily lock stays what it is.
+void ScreenTime::followBedtime(const QDateTime &now)
+{
+    const bool bedtime = bedtimeNight(now).has_value();
+    if (bedtime && (!m_lockKind || m_lockKind == LockKind::Rest)) {
+        m_restLeftSec = 0;
+        _lock(LockKind::Bedtime);
+        emit changed();
+    } else if (!bedtime && m_lockKind == LockKind::Bedtime) {
+        _unlock();
+    }
+}
+
+int ScreenTime::bedtimeEndMin() const
+{
+    return m_settings.bedtimeEndMin();
+}
+
+bool ScreenTime::bedtimeEndsTomorrow() const
+{
+    return m_lastNow.time().msecsSinceStartOfDay() >= m_settings.bedtimeEndMin() * 60 * 1000;
+}
+
+int ScreenTime::dailyLimitSec() const
+{
+    return m_settings.dailyLimitMin() * 60 + m_extraSec;
+}
+
+QList<int> ScreenTime::recentDays(int days) const
+{
+    QList<int> seconds;
+    for (int back = days - 1; back >= 0; --back) {
+        const QDate date = m_dayDate.addDays(-back);
+        seconds.append(back == 0 ? m_todaySec : m_totals.value(date, 0));
+    }
+    return seconds;
 }
 
 // The screens of a start exist only once the window is shown, after init.
@@ -168,6 +279,7 @@ void ScreenTime::tick(const QDateTime &now)
     m_lastNow = now;
     _rollDay(now);
     showOwedLockPage();
+    followBedtime(now);
     bool watching = false;
     if (m_lockKind == LockKind::Rest) {
         if (--m_restLeftSec <= 0)
@@ -187,7 +299,7 @@ void ScreenTime::tick(const QDateTime &now)
         m_dirty = true;
         const int dailyLimitMin = m_settings.dailyLimitMin();
         const int restAfterMin = m_settings.restAfterMin();
-        if (dailyLimitMin >= 1 && !m_dailyUnlocked && m_todaySec >= dailyLimitMin * 60) {
+        if (dailyLimitMin >= 1 && !m_dailyUnlocked && m_todaySec >= dailyLimitSec()) {
             _lock(LockKind::Daily);
         } else if (restAfterMin > 0 && m_continuousSec >= restAfterMin * 60) {
             m_restLeftSec = m_settings.restMin() * 60;
@@ -215,7 +327,7 @@ void ScreenTime::warnBeforeLock()
     const int dailyLimitMin = m_settings.dailyLimitMin();
     const int restAfterMin = m_settings.restAfterMin();
     const std::optional<int> dailyLeft = dailyLimitMin >= 1 && !m_dailyUnlocked
-        ? std::optional(dailyLimitMin * 60 - m_todaySec) : std::nullopt;
+        ? std::optional(dailyLimitSec() - m_todaySec) : std::nullopt;
     const std::optional<int> restLeft = restAfterMin > 0 ? std::optional(restAfterMin * 60 - m_continuousSec)
                                                          : std::nullopt;
     if (!dailyLeft && !restLeft)
@@ -255,7 +367,26 @@ QCoro::Task<> ScreenTime::parentUnlock(QPointer<QObject> context)
     if (!verified || !self)
         co_return;
     if (m_lockKind == LockKind::Daily) {
-        m_dailyUnlocked = true;
+        if (!m_screens || !context)
+            co_return;
+        ActionChoice choice;
+        choice.title = QStringLiteral("家长解锁");
+        choice.actions = QStringList{moreTimeText, noLimitTodayText};
+        const std::optional<int> chosen = co_await m_screens->choose(std::move(choice));
+        // The lock may have gone meanwhile, or the day changed under it.
+        if (!self || !chosen || m_lockKind != LockKind::Daily)
+            co_return;
+        if (*chosen == 0) {
+            // Fifteen minutes from now, even when the day is already past its limit.
+            m_extraSec = std::max(m_extraSec, m_todaySec - m_settings.dailyLimitMin() * 60) + moreTimeSec;
+            m_dailyWarnedMin = 0;
+        } else {
+            m_dailyUnlocked = true;
+        }
+        m_dirty = true;
+    } else if (m_lockKind == LockKind::Bedtime) {
+        if (const std::optional<QDate> night = bedtimeNight(m_lastNow))
+            m_bedtimeLifted = _fmtDay(*night);
         m_dirty = true;
     }
     _unlock();
@@ -282,11 +413,14 @@ void ScreenTime::_rollDay(const QDateTime &now)
         return;
     // After a move east the zone's own date may be ahead already: starting
     // there keeps the next day from following at once.
+    if (m_dayDate.isValid())
+        m_totals.insert(m_dayDate, m_todaySec);
     m_dayDate = m_dayDate.isValid() ? std::max(inDayZone, now.date()) : now.date();
     m_dayOffsetSec = now.offsetFromUtc();
     m_day = _fmtDay(m_dayDate);
     m_todaySec = 0;
     m_dailyUnlocked = false;
+    m_extraSec = 0;
     m_dailyWarnedMin = 0;
     m_dirty = true;
     // The day's figure on screen starts again from zero now, not at the next watched second.
@@ -350,5 +484,15 @@ void ScreenTime::_save()
     store.setValue(lastWatchedKey, m_lastWatchedAt);
     const qint64 restUntil = m_lockKind == LockKind::Rest ? m_lastNow.toSecsSinceEpoch() + m_restLeftSec : 0;
     store.setValue(restUntilKey, restUntil);
+    store.setValue(extraKey, m_extraSec);
+    store.setValue(bedtimeLiftedKey, m_bedtimeLifted);
+    if (m_dayDate.isValid()) {
+        m_totals.insert(m_dayDate, m_todaySec);
+        m_totals.removeIf([oldest = m_dayDate.addDays(1 - keptDays)](const auto &day) { return day.key() < oldest; });
+    }
+    QJsonObject totals;
+    for (auto day = m_totals.cbegin(); day != m_totals.cend(); ++day)
+        totals.insert(_fmtDay(day.key()), day.value());
+    store.setValue(totalsKey, QString::fromUtf8(QJsonDocument(totals).toJson(QJsonDocument::Compact)));
     Preferences::flush();
 }

@@ -5,6 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -15,12 +16,16 @@ class AppSettings;
 class KidLock;
 class Screens;
 
-// Counts the seconds the child watches and enforces the parent's two rules:
-// a rest break after a stretch of continuous watching, and a daily limit.
-// A one-second clock drives it; a second counts when a local player or a
-// cast reports playing. When a rule fires, every player is paused, a cast is
-// stopped and the lock page covers the application. Five minutes and one
-// minute before the next lock a toast tells the child.
+// Counts the seconds the child watches and enforces the parent's rules: a
+// rest break after a stretch of continuous watching, a daily limit, and a
+// bedtime window. A one-second clock drives it; a second counts when a local
+// player or a cast reports playing. When a rule fires, every player is
+// paused, a cast is stopped and the lock page covers the application. Five
+// minutes and one minute before the next break or the end of the day's time
+// a toast tells the child. Bedtime locks from the first second inside its
+// window, watching or not, and ends with it.
+//
+// The day's totals are kept for the last 30 days, for the parent's chart.
 //
 // Neither a restart nor the wall clock gives time back: seconds are measured
 // on the monotonic clock, a running break and the continuous count are
@@ -56,9 +61,16 @@ public:
     void setCastPlaying(bool playing) { m_castPlaying = playing; }
     void setCastStop(std::function<void()> stop) { m_castStop = std::move(stop); }
 
-    // The lock page's parent button: the PIN ends the lock; for a daily lock
-    // it also lifts the limit for the rest of the day.
+    // The lock page's parent button: the PIN ends the lock. For a daily lock
+    // the parent then chooses fifteen more minutes today or no limit for the
+    // rest of the day (nothing chosen: the lock stays); bedtime is lifted
+    // for the rest of that night.
     QCoro::Task<> parentUnlock(QPointer<QObject> context);
+
+    // What the parent adds with "再看 15 分钟".
+    static constexpr int moreTimeSec = 15 * 60;
+    static const QString moreTimeText;
+    static const QString noLimitTodayText;
 
     std::optional<LockKind> lockKind() const { return m_lockKind; }
     int restLeftSec() const { return m_restLeftSec; }
@@ -66,6 +78,17 @@ public:
     int continuousSec() const { return m_continuousSec; }
     QString day() const { return m_day; }
     bool dailyUnlocked() const { return m_dailyUnlocked; }
+    // Seconds the parent added to today's limit.
+    int extraTodaySec() const { return m_extraSec; }
+    // Where the bedtime window in force ends, in minutes after midnight.
+    int bedtimeEndMin() const;
+    // Whether that end is on the next calendar day: the night is still before
+    // midnight. It turns with the day, which tells `changed`.
+    bool bedtimeEndsTomorrow() const;
+    // Seconds watched on each of the last `days` days, the oldest first and
+    // today (the counters' day) last; a day without watching counts 0.
+    QList<int> recentDays(int days) const;
+    QDate dayDate() const { return m_dayDate; }
 
 signals:
     void changed();
@@ -83,6 +106,12 @@ private:
 
     QCoro::Task<> runClock(quint64 generation);
     void restore(const QDateTime &now);
+    void restoreTotals();
+    // The date on which the bedtime window holding `now` began; none when
+    // bedtime is off, `now` lies outside it, or the parent lifted that night.
+    std::optional<QDate> bedtimeNight(const QDateTime &now) const;
+    void followBedtime(const QDateTime &now);
+    int dailyLimitSec() const;
     void showOwedLockPage();
     void _rollDay(const QDateTime &now);
     void warnBeforeLock();
@@ -108,6 +137,9 @@ private:
     qint64 m_lastWatchedAt = 0; // wall-clock seconds since the epoch of the last watched second
     QDateTime m_lastNow;
     bool m_dailyUnlocked = false;
+    int m_extraSec = 0;
+    QString m_bedtimeLifted; // the night, as _fmtDay writes its first date
+    QMap<QDate, int> m_totals; // seconds watched on earlier days
     std::optional<LockKind> m_lockKind;
     int m_restLeftSec = 0;
     bool m_dirty = false;

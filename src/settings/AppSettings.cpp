@@ -12,29 +12,39 @@ const QString restAfterKey = QStringLiteral("st_rest_after_min");
 const QString restKey = QStringLiteral("st_rest_min");
 const QString dailyKey = QStringLiteral("st_daily_limit_min");
 const QString trialKey = QStringLiteral("trial_mode");
+// Boolean, whether the bedtime window applies; absent: false.
+const QString bedtimeOnKey = QStringLiteral("st_bedtime_on");
+// Integers, minutes after local midnight (0 to 1439) at which the bedtime
+// window begins and ends; absent or outside a day: 1260 (21:00) and 420 (07:00).
+const QString bedtimeStartKey = QStringLiteral("st_bedtime_start_min");
+const QString bedtimeEndKey = QStringLiteral("st_bedtime_end_min");
 
 void reportWrongType(const QString &key)
 {
     qCDebug(lcSettings) << "stored value of" << key << "has the wrong type; using the default";
 }
 
-// A one-entry list comes back from the INI format as a plain text.
+// A one-entry list comes back from the INI format as a plain text. An empty
+// keyword would match every folder: empty entries are dropped, and a list
+// left without any is unreadable.
 std::optional<QStringList> readList(const QVariant &value)
 {
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList().isEmpty() ? std::nullopt : std::optional(value.toStringList());
-    if (value.typeId() == QMetaType::QString)
-        return QStringList{value.toString()};
-    if (value.typeId() == QMetaType::QVariantList) {
-        QStringList list;
+    QStringList list;
+    if (value.typeId() == QMetaType::QStringList) {
+        list = value.toStringList();
+    } else if (value.typeId() == QMetaType::QString) {
+        list = QStringList{value.toString()};
+    } else if (value.typeId() == QMetaType::QVariantList) {
         for (const QVariant &item : value.toList()) {
             if (item.typeId() != QMetaType::QString)
                 return std::nullopt;
             list.append(item.toString());
         }
-        return list;
+    } else {
+        return std::nullopt;
     }
-    return std::nullopt;
+    list.removeAll(QString());
+    return list.isEmpty() ? std::nullopt : std::optional(list);
 }
 
 template<typename T, typename Reader>
@@ -47,6 +57,19 @@ void loadInto(T &field, const QString &key, Reader read)
         field = *value;
     else
         reportWrongType(key);
+}
+
+std::optional<int> readMinuteOfDay(const QVariant &value)
+{
+    const std::optional<int> minute = Preferences::readInt(value);
+    if (!minute || *minute < 0 || *minute >= AppSettings::minutesPerDay)
+        return std::nullopt;
+    return minute;
+}
+
+int minuteOfDay(int minute)
+{
+    return (minute % AppSettings::minutesPerDay + AppSettings::minutesPerDay) % AppSettings::minutesPerDay;
 }
 
 } // namespace
@@ -64,6 +87,9 @@ void AppSettings::load()
     loadInto(m_restMin, restKey, Preferences::readInt);
     loadInto(m_dailyLimitMin, dailyKey, Preferences::readInt);
     loadInto(m_trialMode, trialKey, Preferences::readBool);
+    loadInto(m_bedtimeOn, bedtimeOnKey, Preferences::readBool);
+    loadInto(m_bedtimeStartMin, bedtimeStartKey, readMinuteOfDay);
+    loadInto(m_bedtimeEndMin, bedtimeEndKey, readMinuteOfDay);
 }
 
 void AppSettings::write(const QString &key, const QVariant &value)
@@ -108,4 +134,25 @@ void AppSettings::setTrialMode(bool on)
     m_trialMode = on;
     emit changed();
     write(trialKey, on);
+}
+
+void AppSettings::setBedtimeOn(bool on)
+{
+    m_bedtimeOn = on;
+    emit changed();
+    write(bedtimeOnKey, on);
+}
+
+void AppSettings::setBedtimeStartMin(int minute)
+{
+    m_bedtimeStartMin = minuteOfDay(minute);
+    emit changed();
+    write(bedtimeStartKey, m_bedtimeStartMin);
+}
+
+void AppSettings::setBedtimeEndMin(int minute)
+{
+    m_bedtimeEndMin = minuteOfDay(minute);
+    emit changed();
+    write(bedtimeEndKey, m_bedtimeEndMin);
 }

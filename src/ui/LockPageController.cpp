@@ -20,20 +20,31 @@ bool LockPageController::isDaily() const
     return m_screenTime && m_screenTime->lockKind() == LockKind::Daily;
 }
 
+bool LockPageController::isBedtime() const
+{
+    return m_screenTime && m_screenTime->lockKind() == LockKind::Bedtime;
+}
+
 QString LockPageController::title() const
 {
+    if (isBedtime())
+        return QStringLiteral("该睡觉啦");
     return isDaily() ? QStringLiteral("今天看够啦") : QStringLiteral("休息一下");
 }
 
 QString LockPageController::message() const
 {
+    if (isBedtime())
+        return QStringLiteral("现在是休息时间，%1 %2 再来看吧")
+            .arg(m_screenTime->bedtimeEndsTomorrow() ? QStringLiteral("明天") : QStringLiteral("今天"),
+                 TimeText::clockOfDay(m_screenTime->bedtimeEndMin()));
     return isDaily() ? QStringLiteral("今天的观看时间已经用完\n去玩点别的吧，明天再来看")
                      : QStringLiteral("看了好一会儿了\n让眼睛休息休息再继续吧");
 }
 
 QString LockPageController::countdown() const
 {
-    return isDaily() ? QString() : TimeText::lockCountdown(m_screenTime ? m_screenTime->restLeftSec() : 0);
+    return countsDown() ? TimeText::lockCountdown(m_screenTime ? m_screenTime->restLeftSec() : 0) : QString();
 }
 
 void LockPageController::parentUnlock()

@@ -216,6 +216,8 @@ QCoro::Task<std::optional<QString>> Navigator::askText(TextPrompt prompt)
     properties.insert(QStringLiteral("secret"), prompt.secret);
     properties.insert(QStringLiteral("numeric"), prompt.numeric);
     properties.insert(QStringLiteral("dismissOnOutsideTap"), prompt.dismissOnOutsideTap);
+    if (prompt.liveMessage)
+        properties.insert(QStringLiteral("liveMessage"), QVariant::fromValue(static_cast<QObject *>(prompt.liveMessage.data())));
     std::optional<QVariant> answer = co_await openDialog(QStringLiteral("TextPromptDialog"), properties);
     if (!answer)
         co_return std::nullopt;

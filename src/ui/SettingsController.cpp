@@ -2,6 +2,7 @@
 
 #include "Navigator.h"
 #include "Session.h"
+#include "base/TimeText.h"
 #include "library/Library.h"
 #include "parental/KidLock.h"
 #include "service/BiliClient.h"
@@ -38,7 +39,10 @@ QString SettingsController::accountName() const
 
 QString SettingsController::limitsSummary() const
 {
-    return limitsSummary(m_services.settings.restAfterMin(), m_services.settings.dailyLimitMin());
+    const AppSettings &settings = m_services.settings;
+    return limitsSummary(settings.restAfterMin(), settings.dailyLimitMin(),
+                         settings.bedtimeOn() ? std::optional(std::pair(settings.bedtimeStartMin(), settings.bedtimeEndMin()))
+                                              : std::nullopt);
 }
 
 QString SettingsController::keywordsText() const
@@ -82,6 +86,12 @@ QCoro::Task<> SettingsController::_logout()
     QPointer<SettingsController> self(this);
     // The services outlive this page; keep them for after it is gone.
     const Services services = m_services;
+    // While the kid lock is on, only the parent may end the session.
+    if (services.kidLock.locked()) {
+        const bool verified = co_await services.kidLock.verifyParent(self.data());
+        if (!verified || !self)
+            co_return;
+    }
     Confirmation question;
     question.title = QStringLiteral("退出登录");
     question.message = QStringLiteral("确定要退出当前账号吗？");
@@ -107,12 +117,16 @@ QCoro::Task<> SettingsController::_logout()
         services.screens.closePage(m_page);
 }
 
-QString SettingsController::limitsSummary(int restAfterMin, int dailyLimitMin)
+QString SettingsController::limitsSummary(int restAfterMin, int dailyLimitMin,
+                                          std::optional<std::pair<int, int>> bedtime)
 {
     QStringList parts;
     if (restAfterMin > 0)
         parts.append(QStringLiteral("连看 %1 分钟休息").arg(restAfterMin));
     if (dailyLimitMin > 0)
         parts.append(QStringLiteral("每日 %1 分钟").arg(dailyLimitMin));
+    if (bedtime)
+        parts.append(QStringLiteral("睡觉时间 %1-%2")
+                         .arg(TimeText::clockOfDay(bedtime->first), TimeText::clockOfDay(bedtime->second)));
     return parts.isEmpty() ? QStringLiteral("未开启") : parts.join(QStringLiteral("，"));
 }

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
+#include <optional>
+#include <utility>
 
 class AppSettings;
 class BiliClient;
@@ -59,8 +61,10 @@ public:
     Q_INVOKABLE void toggleKidLock() { _toggleKidLock(); }
     Q_INVOKABLE void logout() { _logout(); }
 
-    // "未开启", or the active limits joined by a full-width comma.
-    static QString limitsSummary(int restAfterMin, int dailyLimitMin);
+    // "未开启", or the active limits joined by a full-width comma; `bedtime`
+    // is the window's start and end in minutes after midnight, when it is on.
+    static QString limitsSummary(int restAfterMin, int dailyLimitMin,
+                                 std::optional<std::pair<int, int>> bedtime = std::nullopt);
 
 signals:
     void changed();

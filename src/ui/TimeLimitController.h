@@ -3,14 +3,17 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 class AppSettings;
+class QDate;
 class ScreenTime;
 class Screens;
 
-// The time-limit page: today's watched time, and the three limits, each
-// chosen from a fixed list in an action sheet and stored at once.
+// The time-limit page: today's watched time, the last seven days as a chart,
+// the three limits, each chosen from a fixed list in an action sheet, and the
+// bedtime window, moved in steps of 15 minutes. Every choice is stored at once.
 class TimeLimitController : public QObject
 {
     Q_OBJECT
@@ -19,6 +22,15 @@ class TimeLimitController : public QObject
     Q_PROPERTY(QString restAfter READ restAfter NOTIFY changed)
     Q_PROPERTY(QString rest READ rest NOTIFY changed)
     Q_PROPERTY(QString dailyLimit READ dailyLimit NOTIFY changed)
+    Q_PROPERTY(bool bedtimeOn READ bedtimeOn WRITE setBedtimeOn NOTIFY changed)
+    Q_PROPERTY(QString bedtimeStart READ bedtimeStart NOTIFY changed)
+    Q_PROPERTY(QString bedtimeEnd READ bedtimeEnd NOTIFY changed)
+    // The chart's bars, oldest first: maps with "label", "minutes", "today" and "name" (for screen readers).
+    Q_PROPERTY(QVariantList week READ week NOTIFY todayChanged)
+    // The daily limit's line, in minutes; 0: no line.
+    Q_PROPERTY(int weekLimitMin READ weekLimitMin NOTIFY changed)
+    // The minutes at the chart's top: the longest bar or the limit, rounded up to a half hour.
+    Q_PROPERTY(int weekTopMin READ weekTopMin NOTIFY todayChanged)
 
 public:
     // One row's setting: its title, its choices (0 is off) and how it is read and stored.
@@ -41,6 +53,20 @@ public:
     QString restAfter() const;
     QString rest() const;
     QString dailyLimit() const;
+    bool bedtimeOn() const;
+    void setBedtimeOn(bool on);
+    QString bedtimeStart() const;
+    QString bedtimeEnd() const;
+    QVariantList week() const;
+    int weekLimitMin() const;
+    int weekTopMin() const;
+
+    // Moves an end of the bedtime window by `steps` quarter hours, round the clock.
+    Q_INVOKABLE void moveBedtimeStart(int steps);
+    Q_INVOKABLE void moveBedtimeEnd(int steps);
+
+    static constexpr int chartDays = 7;
+    static constexpr int bedtimeStepMin = 15;
 
     Q_INVOKABLE void pickRestAfter() { _pick(restAfterRow); }
     Q_INVOKABLE void pickRest() { _pick(restRow); }
@@ -58,6 +84,8 @@ private:
 
     // "关闭" for 0, else "{minutes} 分钟".
     static QString _label(int minutes);
+    // "今天" for today, else the weekday ("周一").
+    static QString _dayLabel(const QDate &day, const QDate &today);
 
     AppSettings &m_settings;
     ScreenTime &m_screenTime;

@@ -3,6 +3,7 @@
 #include "ui/DialogReply.h"
 #include "ui/Navigator.h"
 
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -52,6 +53,19 @@ public:
         page->setParent(m_window.get());
         QMetaObject::invokeMethod(pageStack(), "pushPage", Q_ARG(QVariant, QVariant::fromValue(page)));
         return page;
+    }
+
+    // Closes the page as its back button does and lets its engine wind down,
+    // so that nothing of it is left pending when the test ends.
+    bool closePage(QQuickItem *page)
+    {
+        QPointer<QQuickItem> open(page);
+        navigator.remove(page);
+        if (!QTest::qWaitFor([&] { return !open; }))
+            return false;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return true;
     }
 
     // The dialogs that wait for an answer, oldest first, whichever navigator opened them.

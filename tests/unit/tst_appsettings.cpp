@@ -36,6 +36,40 @@ private slots:
         QCOMPARE(settings->restMin(), 10);
         QCOMPARE(settings->dailyLimitMin(), 0);
         QCOMPARE(settings->trialMode(), false);
+        QCOMPARE(settings->bedtimeOn(), false);
+        QCOMPARE(settings->bedtimeStartMin(), 21 * 60);
+        QCOMPARE(settings->bedtimeEndMin(), 7 * 60);
+    }
+
+    // The ends of the bedtime window are minutes of one day, stored and read back as such.
+    void bedtimeMinutes_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("read");
+        QTest::newRow("a quarter past midnight") << QVariant(15) << 15;
+        QTest::newRow("the last minute of the day") << QVariant(1439) << 1439;
+        QTest::newRow("a whole day: the default") << QVariant(1440) << 21 * 60;
+        QTest::newRow("negative: the default") << QVariant(-15) << 21 * 60;
+        QTest::newRow("not a number: the default") << QVariant("late") << 21 * 60;
+    }
+    void bedtimeMinutes()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(int, read);
+        Preferences::useFolder(m_dir.path());
+        Preferences::store().setValue("st_bedtime_start_min", stored);
+        Preferences::flush();
+        auto settings = restarted();
+        QCOMPARE(settings->bedtimeStartMin(), read);
+
+        // A setter takes any minute round the clock.
+        settings->setBedtimeStartMin(-15);
+        settings->setBedtimeEndMin(1440 + 30);
+        settings->setBedtimeOn(true);
+        settings = restarted();
+        QCOMPARE(settings->bedtimeStartMin(), 1425);
+        QCOMPARE(settings->bedtimeEndMin(), 30);
+        QCOMPARE(settings->bedtimeOn(), true);
     }
 
     void valuesSurviveRestart()

@@ -3,6 +3,7 @@
 #include "NavigatorWindow.h"
 #include "RecordingScreens.h"
 #include "RecordingWindowControl.h"
+#include "base/LiveText.h"
 #include "parental/KidLock.h"
 #include "platform/PinHash.h"
 #include "settings/Preferences.h"
@@ -72,6 +73,13 @@ struct KidLockFixture
     {
         answer(answers);
         return test::await(std::move(operation));
+    }
+    // A start after five wrong PINs, `seconds` before the dialog takes entries again.
+    void waitAfterFiveWrongPins(int seconds)
+    {
+        Preferences::store().setValue("kid_pin_failures", 5);
+        Preferences::store().setValue("kid_pin_retry_at", clock.now().toSecsSinceEpoch() + seconds);
+        start();
     }
     void turnOnWithStoredPin(const QByteArray &pin)
     {
@@ -226,6 +234,52 @@ private slots:
         for (int attempt = 0; attempt < 4; ++attempt)
             QVERIFY(!f.run(f.lock->verifyParent(&f.page), {"1357"}));
         QCOMPARE(f.lock->secondsUntilRetry(), 0);
+    }
+
+    // The refusing dialog counts its wait down as it shows, on the monotonic
+    // clock, and lets the message go once entries are taken again.
+    void theRefusingDialogCountsDown()
+    {
+        KidLockFixture f;
+        f.storeDigestOf("2468");
+        f.waitAfterFiveWrongPins(20);
+
+        auto check = f.lock->verifyParent(&f.page);
+        QTRY_COMPARE(f.screens.waiting(), 1);
+        const TextPrompt prompt = f.screens.prompts.last();
+        QCOMPARE(prompt.message, QStringLiteral("密码错误次数过多，请 20 秒后再试"));
+        QVERIFY(prompt.liveMessage);
+        QCOMPARE(prompt.liveMessage->text(), prompt.message);
+        QSignalSpy changes(prompt.liveMessage.data(), &LiveText::textChanged);
+        f.clock.advance(1s);
+        QTRY_COMPARE(prompt.liveMessage->text(), QStringLiteral("密码错误次数过多，请 19 秒后再试"));
+        f.clock.advance(18s + 500ms);
+        QTRY_COMPARE(prompt.liveMessage->text(), QStringLiteral("密码错误次数过多，请 1 秒后再试"));
+        QCOMPARE(changes.size(), 2); // the clock moved on twice
+        f.clock.advance(500ms);
+        QTRY_COMPARE(prompt.liveMessage->text(), QString());
+        // The same dialog now takes the right PIN.
+        f.answer({"2468"});
+        QVERIFY(test::await(std::move(check)));
+        QVERIFY(!prompt.liveMessage); // gone with the dialog
+    }
+
+    // The real dialog shows the countdown as its message.
+    void theDialogShowsTheCountdown()
+    {
+        KidLockFixture f;
+        f.storeDigestOf("2468");
+        f.waitAfterFiveWrongPins(30);
+        NavigatorWindow screen;
+        f.lock->init(screen.navigator, f.window);
+        auto check = f.lock->verifyParent(&f.page);
+        QObject *dialog = screen.dialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->property("message").toString(), QStringLiteral("密码错误次数过多，请 30 秒后再试"));
+        f.clock.advance(1s);
+        QTRY_COMPARE(dialog->property("message").toString(), QStringLiteral("密码错误次数过多，请 29 秒后再试"));
+        QVERIFY(screen.cancel());
+        QVERIFY(!test::await(std::move(check)));
     }
 
     // The count and the wait are stored; how long the application was closed

@@ -15,6 +15,8 @@
 #include "ui/SettingsController.h"
 #include "ui/TimeLimitController.h"
 
+#include "settings/Preferences.h"
+
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -64,18 +66,24 @@ private slots:
     {
         QTest::addColumn<int>("restAfterMin");
         QTest::addColumn<int>("dailyLimitMin");
+        QTest::addColumn<bool>("bedtime"); // 21:30 to 07:00
         QTest::addColumn<QString>("summary");
-        QTest::newRow("both off") << 0 << 0 << "未开启";
-        QTest::newRow("defaults") << 30 << 0 << "连看 30 分钟休息";
-        QTest::newRow("daily only") << 0 << 90 << "每日 90 分钟";
-        QTest::newRow("both") << 30 << 60 << "连看 30 分钟休息，每日 60 分钟";
+        QTest::newRow("both off") << 0 << 0 << false << "未开启";
+        QTest::newRow("defaults") << 30 << 0 << false << "连看 30 分钟休息";
+        QTest::newRow("daily only") << 0 << 90 << false << "每日 90 分钟";
+        QTest::newRow("both") << 30 << 60 << false << "连看 30 分钟休息，每日 60 分钟";
+        QTest::newRow("bedtime only") << 0 << 0 << true << "睡觉时间 21:30-07:00";
+        QTest::newRow("all three") << 30 << 60 << true << "连看 30 分钟休息，每日 60 分钟，睡觉时间 21:30-07:00";
     }
     void limitsSummary()
     {
         QFETCH(int, restAfterMin);
         QFETCH(int, dailyLimitMin);
+        QFETCH(bool, bedtime);
         QFETCH(QString, summary);
-        QCOMPARE(SettingsController::limitsSummary(restAfterMin, dailyLimitMin), summary);
+        QCOMPARE(SettingsController::limitsSummary(restAfterMin, dailyLimitMin,
+                                                   bedtime ? std::optional(std::pair(21 * 60 + 30, 7 * 60)) : std::nullopt),
+                 summary);
     }
 
     void settingsRowsFollowTheStores()
@@ -92,6 +100,8 @@ private slots:
         QCOMPARE(changes.size(), 2);
         QCOMPARE(page->keywordsText(), QStringLiteral("儿童/动画"));
         QCOMPARE(page->limitsSummary(), QStringLiteral("连看 30 分钟休息，每日 60 分钟"));
+        f.settings.setBedtimeOn(true);
+        QCOMPARE(page->limitsSummary(), QStringLiteral("连看 30 分钟休息，每日 60 分钟，睡觉时间 21:00-07:00"));
     }
 
     void kidLockRowFollowsTheLock()
@@ -195,6 +205,76 @@ private slots:
         QCOMPARE(f.client->uname().isEmpty(), loggedOut);
         QCOMPARE(f.settings.trialMode(), !loggedOut);
         QCOMPARE(f.screen.navigator.depth(), loggedOut ? 1 : 2);
+    }
+
+    // While the kid lock is on, the PIN comes before the logout's question.
+    void logoutAsksForThePinWhileLocked_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QString>("pin");
+        QTest::addColumn<QStringList>("dialogs");
+        QTest::addColumn<bool>("loggedOut");
+
+        QTest::newRow("unlocked: the question only") << false << QString() << QStringList{"退出登录"} << true;
+        QTest::newRow("locked, right PIN") << true << "2468" << QStringList{"输入家长密码", "退出登录"} << true;
+        QTest::newRow("locked, wrong PIN") << true << "1357" << QStringList{"输入家长密码"} << false;
+        QTest::newRow("locked, cancelled") << true << cancelled << QStringList{"输入家长密码"} << false;
+    }
+    void logoutAsksForThePinWhileLocked()
+    {
+        QFETCH(bool, locked);
+        QFETCH(QString, pin);
+        QFETCH(QStringList, dialogs);
+        QFETCH(bool, loggedOut);
+
+        ParentPagesFixture f;
+        f.screen.pushBlankPage();
+        auto page = f.settingsPage();
+        page->setPage(f.screen.topPage());
+        if (locked)
+            test::await(page->_toggleKidLock());
+        QCOMPARE(page->kidLocked(), locked);
+
+        auto logout = page->_logout();
+        if (locked)
+            QVERIFY(pin == cancelled ? f.screen.cancel() : f.screen.type(pin));
+        if (dialogs.last() == QStringLiteral("退出登录"))
+            QVERIFY(f.screen.confirm());
+        test::await(std::move(logout));
+        QCOMPARE(f.screen.titles, dialogs);
+        QCOMPARE(f.client->uname().isEmpty(), loggedOut);
+        QCOMPARE(page->kidLocked(), locked); // logging out leaves the kid lock as it was
+    }
+
+    // The bedtime rows: off by default at 21:00 to 07:00, moved a quarter of an hour a step, round the clock.
+    void bedtimeRows()
+    {
+        ParentPagesFixture f;
+        TimeLimitController limits(f.settings, f.screenTime, f.screen.navigator);
+        QVERIFY(!limits.bedtimeOn());
+        QCOMPARE(limits.bedtimeStart(), QStringLiteral("21:00"));
+        QCOMPARE(limits.bedtimeEnd(), QStringLiteral("07:00"));
+        QSignalSpy changes(&limits, &TimeLimitController::changed);
+        limits.setBedtimeOn(true);
+        QCOMPARE(Preferences::store().value("st_bedtime_on").toBool(), true);
+
+        limits.moveBedtimeStart(-1);
+        QCOMPARE(limits.bedtimeStart(), QStringLiteral("20:45"));
+        limits.moveBedtimeEnd(-29);
+        QCOMPARE(limits.bedtimeEnd(), QStringLiteral("23:45")); // back across midnight
+        limits.moveBedtimeEnd(2);
+        QCOMPARE(limits.bedtimeEnd(), QStringLiteral("00:15"));
+        QCOMPARE(Preferences::store().value("st_bedtime_start_min").toInt(), 20 * 60 + 45);
+        QCOMPARE(Preferences::store().value("st_bedtime_end_min").toInt(), 15);
+        QCOMPARE(changes.size(), 4);
+
+        // A time stored off the quarter hours comes onto them with the first step.
+        f.settings.setBedtimeStartMin(21 * 60 + 7);
+        limits.moveBedtimeStart(1);
+        QCOMPARE(limits.bedtimeStart(), QStringLiteral("21:15"));
+        f.settings.setBedtimeStartMin(21 * 60 + 7);
+        limits.moveBedtimeStart(-1);
+        QCOMPARE(limits.bedtimeStart(), QStringLiteral("21:00"));
     }
 
     void limitLabels_data()

@@ -37,19 +37,6 @@ namespace {
 
 using namespace screenreader;
 
-// Closes the page as its back button does and lets its engine wind down,
-// so that nothing of it is left pending when the test ends.
-bool closePage(NavigatorWindow &window, QQuickItem *page)
-{
-    QPointer<QQuickItem> open(page);
-    window.navigator.remove(page);
-    if (!QTest::qWaitFor([&] { return !open; }))
-        return false;
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return true;
-}
-
 // The multi-part video's episodes as longer clips while it lives, so that a
 // TV's place lies inside the local episode; the short clips come back after.
 struct LongClips
@@ -111,7 +98,7 @@ private slots:
         QCOMPARE(ScreenAwake::count(), 1);
         QVERIFY(!m_service.sim.requestsTo("/media/20001/video-80-7.m4s").isEmpty());
 
-        QVERIFY(closePage(window, page));
+        QVERIFY(window.closePage(page));
         QCOMPARE(ScreenAwake::count(), 0);
     }
 
@@ -190,7 +177,7 @@ private slots:
         QCOMPARE(below, titleBelow);
         QCOMPARE(shown(page, "上一集") != nullptr, previous);
         QCOMPARE(shown(page, "下一集") != nullptr, next);
-        QVERIFY(closePage(window, page));
+        QVERIFY(window.closePage(page));
     }
 
     // Screen readers step the seek bar and the volume as the arrow keys do.
@@ -216,7 +203,7 @@ private slots:
         QCOMPARE(player->volume(), volume - 5);
         QVERIFY(step(page, "音量", QAccessibleActionInterface::increaseAction()));
         QCOMPARE(player->volume(), volume);
-        QVERIFY(closePage(window, page));
+        QVERIFY(window.closePage(page));
     }
 
     // The player's full screen is the page's own video-only view. While the
@@ -280,7 +267,7 @@ private slots:
         // Closed in its video-only view, the page gives the window back.
         gestures.at("F")();
         QTRY_COMPARE(shownWindow->windowStates(), videoOnlyWindow);
-        QVERIFY(closePage(window, page));
+        QVERIFY(window.closePage(page));
         QTRY_COMPARE(shownWindow->windowStates(), before);
         QCOMPARE(control.isFullScreenHeld(), held);
         AppWindow::setControl(nullptr);
@@ -304,7 +291,7 @@ private slots:
         QVERIFY(window.choose(3));
         QTRY_VERIFY(shown(page, "1.5x"));
         QCOMPARE(player->rate(), 1.5);
-        QVERIFY(closePage(window, page));
+        QVERIFY(window.closePage(page));
     }
 
     // The cast button opens the picker; picking the TV found hands the video
@@ -371,7 +358,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(player->playing(), 20000);
         QVERIFY2(player->positionSec() >= stoppedAt - 0.5,
                  qPrintable(QStringLiteral("%1 < %2").arg(player->positionSec()).arg(stoppedAt)));
-        QVERIFY(closePage(window, page));
+        QVERIFY(window.closePage(page));
         QCOMPARE(window.window()->windowStates(), before);
         QCOMPARE(control.isFullScreenHeld(), locked);
         AppWindow::setControl(nullptr);
@@ -431,7 +418,7 @@ private slots:
             screenTime.tick(now.addSecs(second));
         QVERIFY(!screenTime.lockKind());
         QVERIFY(!player->playing());
-        QVERIFY(closePage(window, page));
+        QVERIFY(window.closePage(page));
         Preferences::useFolder({});
     }
 };

@@ -12,8 +12,11 @@
 #include "settings/AppSettings.h"
 #include "settings/Preferences.h"
 #include "ui/LockPageController.h"
+#include "ui/TimeLimitController.h"
 #include "ui/Toasts.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,8 +68,14 @@ struct ScreenTimeFixture
         settings.setRestMin(restMin);
         settings.setDailyLimitMin(dailyLimitMin);
         kidLock.init(recording, window);
-        Preferences::store().setValue("kid_pin", test::await(PinHash::digest("2468")));
+        Preferences::store().setValue("kid_pin", pinDigest());
         clock.set(now);
+    }
+    // The hash is slow on purpose: every fixture stores the same digest of 2468.
+    static QString pinDigest()
+    {
+        static const QString digest = test::await(PinHash::digest("2468"));
+        return digest;
     }
     // Before start(): the lock page and the PIN dialog in a real window.
     void showInWindow()
@@ -118,6 +127,23 @@ struct ScreenTimeFixture
             tick();
     }
     QVariant stored(const char *key) const { return Preferences::store().value(key); }
+    // The parent at the lock page: the PIN, then for a daily lock the choice
+    // made in the sheet that follows (-1 cancels it).
+    void unlockAsParent(const QString &pin = QStringLiteral("2468"), int choice = 1)
+    {
+        const bool daily = screenTime->lockKind() == LockKind::Daily;
+        auto unlock = screenTime->parentUnlock(&recording);
+        QVERIFY(recording.answer(pin));
+        if (daily && pin == QStringLiteral("2468"))
+            QVERIFY(choice < 0 ? recording.dismiss() : recording.answer(choice));
+        test::await(std::move(unlock));
+    }
+    void bedtime(int startMin, int endMin)
+    {
+        settings.setBedtimeOn(true);
+        settings.setBedtimeStartMin(startMin);
+        settings.setBedtimeEndMin(endMin);
+    }
     // The lock page while it is shown (in a window: not while it slides away).
     QObject *lockPage() const
     {
@@ -308,6 +334,8 @@ private slots:
         auto unlock = f.screenTime->parentUnlock(&f.recording);
         f.pause(3); // the clock runs on while the parent types
         QVERIFY(answer.isEmpty() ? f.recording.dismiss() : f.recording.answer(answer));
+        if (kind == LockKind::Daily && lifted)
+            QVERIFY(f.recording.answer(1)); // no limit for the rest of the day
         test::await(std::move(unlock));
 
         QCOMPARE(f.screenTime->lockKind(), lifted ? std::nullopt : kind);
@@ -326,9 +354,9 @@ private slots:
         ScreenTimeFixture f(30, 10, 1);
         f.start();
         QCOMPARE(f.watch(60), 60);
-        auto unlock = f.screenTime->parentUnlock(&f.recording);
-        QVERIFY(f.recording.answer("2468"));
-        test::await(std::move(unlock));
+        f.unlockAsParent();
+        QCOMPARE(f.recording.sheets.last().title, QStringLiteral("家长解锁"));
+        QCOMPARE(f.recording.sheets.last().actions, (QStringList{"再看 15 分钟", "今天不再限制"}));
 
         // No daily lock for the rest of the day; rest breaks still apply and the day keeps counting.
         QCOMPARE(f.watch(1800), 1800);
@@ -847,6 +875,313 @@ private slots:
         QCOMPARE(screenTime.todaySec(), 60);
         QVERIFY(!cast.session.connected());
         QTRY_COMPARE(CastFixture::actions(cast.tvA).last(), QStringLiteral("Stop"));
+    }
+
+    // The bedtime window by the wall clock: a start inside it shows the lock
+    // page at once; the first second of the window locks, its end frees.
+    void bedtimeWindows_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<int>("startMin");
+        QTest::addColumn<int>("endMin");
+        QTest::addColumn<QTime>("at");
+        QTest::addColumn<bool>("locked");
+
+        const int nine = 21 * 60, seven = 7 * 60;
+        QTest::newRow("off") << false << nine << seven << QTime(22, 0) << false;
+        QTest::newRow("across midnight: a second before the start") << true << nine << seven << QTime(20, 59, 59) << false;
+        QTest::newRow("across midnight: at the start") << true << nine << seven << QTime(21, 0) << true;
+        QTest::newRow("across midnight: just before midnight") << true << nine << seven << QTime(23, 59, 59) << true;
+        QTest::newRow("across midnight: at midnight") << true << nine << seven << QTime(0, 0) << true;
+        QTest::newRow("across midnight: a second before the end") << true << nine << seven << QTime(6, 59, 59) << true;
+        QTest::newRow("across midnight: at the end") << true << nine << seven << QTime(7, 0) << false;
+        QTest::newRow("across midnight: midday") << true << nine << seven << QTime(12, 0) << false;
+        QTest::newRow("within a day: inside") << true << 13 * 60 << 15 * 60 << QTime(14, 0) << true;
+        QTest::newRow("within a day: at the end") << true << 13 * 60 << 15 * 60 << QTime(15, 0) << false;
+        QTest::newRow("within a day: before") << true << 13 * 60 << 15 * 60 << QTime(12, 59, 59) << false;
+        QTest::newRow("from midnight: at midnight") << true << 0 << 6 * 60 << QTime(0, 0) << true;
+        QTest::newRow("from midnight: the second before") << true << 0 << 6 * 60 << QTime(23, 59, 59) << false;
+        QTest::newRow("until midnight: the last second") << true << 22 * 60 << 0 << QTime(23, 59, 59) << true;
+        QTest::newRow("until midnight: at midnight") << true << 22 * 60 << 0 << QTime(0, 0) << false;
+        QTest::newRow("start and end the same: an empty window") << true << nine << nine << QTime(21, 0) << false;
+    }
+    void bedtimeWindows()
+    {
+        QFETCH(bool, on);
+        QFETCH(int, startMin);
+        QFETCH(int, endMin);
+        QFETCH(QTime, at);
+        QFETCH(bool, locked);
+
+        const auto expected = locked ? std::optional(LockKind::Bedtime) : std::nullopt;
+        const QDateTime moment = QDateTime(QDate(2026, 3, 7), at);
+        ScreenTimeFixture f(0, 10, 0);
+        f.bedtime(startMin, endMin);
+        f.settings.setBedtimeOn(on);
+
+        // A start at that time.
+        f.now = moment;
+        f.start();
+        QCOMPARE(f.screenTime->lockKind(), expected);
+        QCOMPARE(bool(f.lockPage()), locked);
+
+        // Reaching that time while running, from a second before, watching.
+        f.now = moment.addSecs(-1);
+        f.start();
+        const bool lockedAtStart = f.screenTime->lockKind().has_value();
+        PlayerDouble player;
+        f.screenTime->addPauseHook(&player, [&] { player.pause(); });
+        f.screenTime->setLocalPlaying(true);
+        f.tick();
+        f.tick();
+        QCOMPARE(f.screenTime->lockKind(), expected);
+        QCOMPARE(bool(f.lockPage()), locked);
+        // A lock that begins here pauses the player.
+        QCOMPARE(player.pauses, locked && !lockedAtStart ? 1 : 0);
+    }
+
+    // The lock page names the day its window ends: tomorrow before midnight,
+    // today after it, turning as midnight passes under the open page.
+    void bedtimeMessageNamesTheDayOfItsEnd()
+    {
+        ScreenTimeFixture f(0, 10, 0);
+        f.bedtime(21 * 60, 7 * 60);
+        f.now = QDateTime(QDate(2026, 3, 7), QTime(23, 59, 59));
+        f.start();
+        LockPageController lock;
+        lock.setScreenTime(f.screenTime.get());
+        QCOMPARE(lock.message(), QStringLiteral("现在是休息时间，明天 07:00 再来看吧"));
+        f.tick();
+        QSignalSpy changed(&lock, &LockPageController::changed);
+        f.tick(); // 00:00:00
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(lock.message(), QStringLiteral("现在是休息时间，今天 07:00 再来看吧"));
+    }
+
+    void bedtimeEndsByItselfOrForTheNightWithThePin()
+    {
+        ScreenTimeFixture f(0, 10, 0);
+        f.bedtime(21 * 60, 7 * 60);
+        f.now = QDateTime(QDate(2026, 3, 7), QTime(6, 59, 58));
+        f.start();
+        LockPageController lock;
+        lock.setScreenTime(f.screenTime.get());
+        QCOMPARE(lock.title(), QStringLiteral("该睡觉啦"));
+        QCOMPARE(lock.message(), QStringLiteral("现在是休息时间，今天 07:00 再来看吧"));
+        QVERIFY(!lock.countsDown());
+        QCOMPARE(lock.countdown(), QString());
+        f.screenTime->setLocalPlaying(true);
+        f.tick();
+        f.tick();
+        QCOMPARE(f.screenTime->todaySec(), 0); // nothing counts
+        QCOMPARE(f.screenTime->lockKind(), std::optional(LockKind::Bedtime));
+        f.tick(); // 07:00:00
+        QCOMPARE(f.screenTime->lockKind(), std::nullopt);
+        QVERIFY(!f.lockPage());
+
+        // The evening: a wrong PIN changes nothing, the right one frees the rest of the night.
+        f.now = QDateTime(QDate(2026, 3, 7), QTime(21, 30));
+        f.tick();
+        QCOMPARE(f.screenTime->lockKind(), std::optional(LockKind::Bedtime));
+        f.unlockAsParent("1357");
+        QCOMPARE(f.screenTime->lockKind(), std::optional(LockKind::Bedtime));
+        f.unlockAsParent();
+        QCOMPARE(f.screenTime->lockKind(), std::nullopt);
+        QVERIFY(f.recording.sheets.isEmpty()); // no choice to make at bedtime
+        QCOMPARE(f.watch(600), 600);
+        f.now = QDateTime(QDate(2026, 3, 8), QTime(1, 0));
+        f.start(); // a restart after midnight: still the same night
+        QCOMPARE(f.watch(60), 60);
+        QCOMPARE(f.screenTime->lockKind(), std::nullopt);
+
+        // The next night locks again.
+        f.now = QDateTime(QDate(2026, 3, 8), QTime(21, 0));
+        f.tick();
+        QCOMPARE(f.screenTime->lockKind(), std::optional(LockKind::Bedtime));
+    }
+
+    // Bedtime takes over a running break; a daily lock stays what it is.
+    void bedtimeAndTheOtherLocks_data()
+    {
+        QTest::addColumn<int>("restAfterMin");
+        QTest::addColumn<int>("dailyLimitMin");
+        QTest::addColumn<std::optional<LockKind>>("kind");
+        QTest::newRow("a break") << 1 << 0 << std::optional(LockKind::Bedtime);
+        QTest::newRow("the daily lock") << 0 << 1 << std::optional(LockKind::Daily);
+    }
+    void bedtimeAndTheOtherLocks()
+    {
+        QFETCH(int, restAfterMin);
+        QFETCH(int, dailyLimitMin);
+        QFETCH(std::optional<LockKind>, kind);
+
+        ScreenTimeFixture f(restAfterMin, 10, dailyLimitMin);
+        f.bedtime(21 * 60, 7 * 60);
+        f.now = QDateTime(QDate(2026, 3, 7), QTime(20, 58));
+        f.start();
+        QCOMPARE(f.watch(60), 60);
+        QVERIFY(f.screenTime->lockKind());
+        f.pause(61); // up to 21:00:00
+        QCOMPARE(f.screenTime->lockKind(), kind);
+        QCOMPARE(f.recording.log.count("lock page"), 1); // the same page, with new texts
+        QVERIFY(f.lockPage());
+    }
+
+    // "再看 15 分钟" moves today's limit fifteen minutes past what has been
+    // watched; the next day has its own limit again.
+    void moreTimeMovesOnlyToday_data()
+    {
+        QTest::addColumn<int>("storedTodaySec");
+        QTest::addColumn<QList<int>>("choices"); // at each daily lock in turn; -1 cancels the sheet
+        QTest::addColumn<QList<int>>("watchedBetween"); // seconds watched until each lock after the first
+        QTest::addColumn<int>("extraSec");
+
+        QTest::newRow("once") << 3590 << QList<int>{0} << QList<int>{900} << 900;
+        QTest::newRow("twice") << 3590 << QList<int>{0, 0} << QList<int>{900, 900} << 1800;
+        QTest::newRow("already past the limit") << 5000 << QList<int>{0} << QList<int>{900} << 5001 - 3600 + 900;
+        QTest::newRow("no limit today") << 3590 << QList<int>{1} << QList<int>{} << 0;
+        QTest::newRow("more time, then no limit") << 3590 << QList<int>{0, 1} << QList<int>{900} << 900;
+    }
+    void moreTimeMovesOnlyToday()
+    {
+        QFETCH(int, storedTodaySec);
+        QFETCH(QList<int>, choices);
+        QFETCH(QList<int>, watchedBetween);
+        QFETCH(int, extraSec);
+
+        ScreenTimeFixture f(0, 10, 60);
+        f.storeToday(storedTodaySec);
+        f.start();
+        f.watch(3600);
+        QCOMPARE(f.screenTime->lockKind(), std::optional(LockKind::Daily));
+        for (qsizetype lock = 0; lock < choices.size(); ++lock) {
+            f.unlockAsParent(QStringLiteral("2468"), choices.at(lock));
+            QCOMPARE(f.screenTime->lockKind(), std::nullopt);
+            if (lock < watchedBetween.size())
+                QCOMPARE(f.watch(3 * 3600), watchedBetween.at(lock));
+        }
+        QCOMPARE(f.screenTime->extraTodaySec(), extraSec);
+        // More time brings its own warnings.
+        if (extraSec)
+            QVERIFY(f.recording.toasts.contains(QStringLiteral("今天还能看 5 分钟")));
+        if (choices.last() == 1) {
+            QCOMPARE(f.watch(3 * 3600), 3 * 3600);
+            QCOMPARE(f.screenTime->lockKind(), std::nullopt);
+        }
+        QCOMPARE(f.stored("st_today_extra_sec").toInt(), extraSec);
+        QCOMPARE(f.stored("st_daily_unlocked").toBool(), choices.last() == 1);
+
+        // The next day the limit is the parent's own again.
+        f.screenTime->setLocalPlaying(false);
+        f.now = QDateTime(QDate(2026, 3, 8), QTime(10, 0));
+        f.start();
+        f.tick();
+        QCOMPARE(f.screenTime->extraTodaySec(), 0);
+        QCOMPARE(f.watch(2 * 3600), 3600);
+        QCOMPARE(f.screenTime->lockKind(), std::optional(LockKind::Daily));
+    }
+
+    void cancellingTheChoiceKeepsTheDailyLock()
+    {
+        ScreenTimeFixture f(0, 10, 1);
+        f.start();
+        QCOMPARE(f.watch(60), 60);
+        f.unlockAsParent(QStringLiteral("2468"), -1);
+        QCOMPARE(f.screenTime->lockKind(), std::optional(LockKind::Daily));
+        QVERIFY(f.lockPage());
+        QCOMPARE(f.screenTime->extraTodaySec(), 0);
+        QVERIFY(!f.screenTime->dailyUnlocked());
+    }
+
+    // Each day's total is kept under one key for 30 days; older days go at
+    // the next write, days that cannot be read are left out.
+    void dailyTotalsKeepThirtyDays_data()
+    {
+        QTest::addColumn<QString>("storedTotals");
+        QTest::addColumn<QStringList>("keptDays"); // after a write on 2026-3-7
+
+        QTest::newRow("none stored") << QString() << QStringList{"2026-3-7"};
+        QTest::newRow("29 days back is kept, 30 is dropped")
+            << R"({"2026-2-6":60,"2026-2-5":60,"2026-1-1":60})" << QStringList{"2026-2-6", "2026-3-7"};
+        QTest::newRow("unreadable days are left out")
+            << R"({"2026-3-6":"lots","yesterday":60,"2026-3-5":-4,"2026-3-4":120})" << QStringList{"2026-3-4", "2026-3-7"};
+        QTest::newRow("not an object") << "[1,2]" << QStringList{"2026-3-7"};
+    }
+    void dailyTotalsKeepThirtyDays()
+    {
+        QFETCH(QString, storedTotals);
+        QFETCH(QStringList, keptDays);
+
+        ScreenTimeFixture f;
+        if (!storedTotals.isEmpty())
+            Preferences::store().setValue("st_daily_totals", storedTotals);
+        f.start();
+        f.watch(15); // written on the 15th second
+        const QJsonObject stored = QJsonDocument::fromJson(f.stored("st_daily_totals").toString().toUtf8()).object();
+        QStringList days = stored.keys();
+        std::sort(days.begin(), days.end(), [](const QString &a, const QString &b) {
+            return QDate::fromString(a, "yyyy-M-d") < QDate::fromString(b, "yyyy-M-d");
+        });
+        QCOMPARE(days, keptDays);
+        QCOMPARE(stored.value("2026-3-7").toInt(), 15);
+    }
+
+    // The chart: the last seven days up to today, gaps as 0, today's figure live.
+    void theWeekChart_data()
+    {
+        QTest::addColumn<QString>("storedTotals");
+        QTest::addColumn<int>("limitMin");
+        QTest::addColumn<QList<int>>("minutes");
+        QTest::addColumn<int>("topMin");
+
+        // 2026-3-7 is a Saturday.
+        QTest::newRow("no history") << QString() << 0 << QList<int>{0, 0, 0, 0, 0, 0, 1} << 30;
+        QTest::newRow("gaps read as zero, older days left out")
+            << R"({"2026-2-28":9000,"2026-3-1":1800,"2026-3-3":3659,"2026-3-6":600})" << 0
+            << QList<int>{1800 / 60, 0, 3659 / 60, 0, 0, 10, 1} << 60;
+        QTest::newRow("the limit sets the top when higher") << R"({"2026-3-6":600})" << 120
+                                                            << QList<int>{0, 0, 0, 0, 0, 10, 1} << 120;
+        QTest::newRow("today's stored figure gives way to the live one") << R"({"2026-3-7":7200})" << 0
+                                                                         << QList<int>{0, 0, 0, 0, 0, 0, 1} << 30;
+    }
+    void theWeekChart()
+    {
+        QFETCH(QString, storedTotals);
+        QFETCH(int, limitMin);
+        QFETCH(QList<int>, minutes);
+        QFETCH(int, topMin);
+
+        ScreenTimeFixture f(0, 10, limitMin);
+        if (!storedTotals.isEmpty())
+            Preferences::store().setValue("st_daily_totals", storedTotals);
+        f.storeToday(0);
+        f.start();
+        TimeLimitController limits(f.settings, *f.screenTime, f.recording);
+        QSignalSpy updates(&limits, &TimeLimitController::todayChanged);
+        f.watch(60);
+        QVERIFY(!updates.isEmpty());
+
+        const QVariantList week = limits.week();
+        QList<int> seen;
+        QStringList labels;
+        for (const QVariant &day : week) {
+            seen << day.toMap().value("minutes").toInt();
+            labels << day.toMap().value("label").toString();
+        }
+        QCOMPARE(seen, minutes);
+        QCOMPARE(labels, (QStringList{"周日", "周一", "周二", "周三", "周四", "周五", "今天"}));
+        QCOMPARE(week.last().toMap().value("today").toBool(), true);
+        QCOMPARE(week.first().toMap().value("today").toBool(), false);
+        QCOMPARE(week.last().toMap().value("name").toString(), QStringLiteral("今天 1 分钟"));
+        QCOMPARE(limits.weekLimitMin(), limitMin);
+        QCOMPARE(limits.weekTopMin(), topMin);
+
+        // After midnight yesterday is one bar back.
+        f.now = QDateTime(QDate(2026, 3, 8), QTime(0, 0));
+        f.watch(120);
+        const QVariantList nextWeek = limits.week();
+        QCOMPARE(nextWeek.at(5).toMap().value("minutes").toInt(), 1);
+        QCOMPARE(nextWeek.at(6).toMap().value("minutes").toInt(), 2);
     }
 };
 

@@ -12,6 +12,16 @@ AlertDialog {
     property bool secret: false
     property bool numeric: false
     property alias text: field.text
+    // A LiveText from below the screens: its text takes the message's
+    // place while set, changing as it changes.
+    property var liveMessage: null
+
+    Binding {
+        target: dialog
+        property: "message"
+        value: dialog.liveMessage ? dialog.liveMessage.text : ""
+        when: !!dialog.liveMessage
+    }
 
     function confirm(): void {
         reply.finish(field.text)

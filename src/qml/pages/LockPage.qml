@@ -3,7 +3,7 @@ import QtQuick
 import Quillo
 
 // Covers the application while screen time holds a lock: a rest break with
-// its countdown, or the end of the day's watching. It slides up over every
+// its countdown, the end of the day's watching, or bedtime. It slides up over every
 // page, the guide and any dialog open before it, and nobody can leave it:
 // screen time removes it, and the parent's PIN lifts the lock early. Back,
 // Escape and every press end in the layer beneath this page's content.
@@ -77,7 +77,7 @@ ModalLayer {
 
             Column {
                 width: parent.width
-                visible: !lock.daily
+                visible: lock.countsDown
                 topPadding: 8
                 spacing: 4
 

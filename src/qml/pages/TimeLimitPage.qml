@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Quillo
 
-// The three screen-time limits, and today's watched time running live.
+// The screen-time limits and the bedtime window, today's watched time
+// running live, and the last seven days as a chart.
 Rectangle {
     id: page
 
@@ -52,6 +53,17 @@ Rectangle {
 
             GroupedSection {
                 width: parent.width
+                header: "最近 7 天（分钟）"
+                WeekChart {
+                    width: parent.width
+                    days: limits.week
+                    limitMin: limits.weekLimitMin
+                    topMin: limits.weekTopMin
+                }
+            }
+
+            GroupedSection {
+                width: parent.width
                 header: "连续观看"
                 footer: "连续观看到设定时长后自动锁定休息，休息倒计时结束自动恢复，家长可输入密码提前解锁"
                 ListRow {
@@ -80,6 +92,37 @@ Rectangle {
                     chevron: true
                     tappable: true
                     onClicked: limits.pickDailyLimit()
+                }
+            }
+
+            GroupedSection {
+                width: parent.width
+                header: "睡觉时间"
+                footer: "睡觉时间内锁定，到结束时间自动解除，家长输入密码可解锁当晚"
+                ListRow {
+                    iconName: "moon-zzz"
+                    title: "睡觉时间"
+                    Switch {
+                        checked: limits.bedtimeOn
+                        onToggled: {
+                            limits.bedtimeOn = checked
+                            checked = Qt.binding(() => limits.bedtimeOn)
+                        }
+                        Accessible.role: Accessible.CheckBox
+                        Accessible.name: "睡觉时间"
+                    }
+                }
+                BedtimeRow {
+                    visible: limits.bedtimeOn
+                    title: "开始"
+                    time: limits.bedtimeStart
+                    onMoved: steps => limits.moveBedtimeStart(steps)
+                }
+                BedtimeRow {
+                    visible: limits.bedtimeOn
+                    title: "结束"
+                    time: limits.bedtimeEnd
+                    onMoved: steps => limits.moveBedtimeEnd(steps)
                 }
             }
         }

@@ -1,0 +1,35 @@
+#include "RetryCountdown.h"
+
+#include "base/Clock.h"
+
+#include <QPointer>
+
+using namespace std::chrono_literals;
+
+RetryCountdown::RetryCountdown(std::chrono::milliseconds until, QObject *parent) : LiveText(parent), m_until(until)
+{
+    run();
+}
+
+QString RetryCountdown::message(int seconds)
+{
+    return QStringLiteral("密码错误次数过多，请 %1 秒后再试").arg(seconds);
+}
+
+QCoro::Task<> RetryCountdown::run()
+{
+    QPointer<RetryCountdown> self(this);
+    while (true) {
+        const std::chrono::milliseconds left = m_until - Clock::current().monotonic();
+        if (left <= 0ms) {
+            setText(QString());
+            co_return;
+        }
+        const qint64 seconds = (left + 999ms) / 1s;
+        setText(message(int(seconds)));
+        // Until the figure shown drops by one.
+        co_await Clock::current().sleep(left - (seconds - 1) * 1s);
+        if (!self)
+            co_return;
+    }
+}
