@@ -96,13 +96,14 @@ public:
         m_process.terminate();
         m_process.waitForFinished(5000);
     }
-    // True once it manages the display's windows.
+    // True once it manages the display's windows. The root window's check
+    // property alone would not tell: a window manager that ran on the display
+    // before leaves it behind, naming a window that is gone.
     bool ready() const
     {
         for (int attempt = 0; attempt < 50; ++attempt) {
             QString manager;
-            if (tool(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"}, &manager)
-                && manager.contains("window id"))
+            if (tool(QStringLiteral("wmctrl"), {"-m"}, &manager) && manager.contains("Name: Openbox"))
                 return true;
             QThread::msleep(200);
         }
