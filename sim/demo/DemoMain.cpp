@@ -1,5 +1,6 @@
 // Quillo against the simulated service, with a preference store of its own:
 // the whole product without an account. Never installed as the product.
+#include "DemoVitals.h"
 #include "SimCatalogue.h"
 #include "SimMedia.h"
 #include "SimDemoTvs.h"
@@ -9,11 +10,15 @@
 #include "base/AppError.h"
 #include "service/BiliClient.h"
 #include "settings/Preferences.h"
+#include "ui/Navigator.h"
+#include "ui/RootController.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 #include <memory>
@@ -42,6 +47,21 @@ QStringList leadWithEpisodeVideos(SimCatalogue &catalogue)
     }
     catalogue.setFolders(folders);
     return bvids;
+}
+
+// A song with a Latin title at the head of the English folder, so a search
+// can be typed in either case.
+void addLatinTitle(SimCatalogue &catalogue)
+{
+    const SimCatalogue::Video song{QStringLiteral("BV1Eg4y1k7S1"), QStringLiteral("Twinkle Twinkle Little Star 小星星"),
+                                   96};
+    catalogue.setVideos(catalogue.videos() + QList<SimCatalogue::Video>{song});
+    QList<SimCatalogue::Folder> folders = catalogue.folders();
+    for (SimCatalogue::Folder &folder : folders) {
+        if (folder.title == QStringLiteral("儿童英语"))
+            folder.bvids.prepend(song.bvid);
+    }
+    catalogue.setFolders(folders);
 }
 
 // "1280x720@30:40": size, frames a second and seconds of the clip every video plays.
@@ -77,6 +97,25 @@ void fillWithCards(SimCatalogue &catalogue, int count)
     catalogue.setFolders(folders);
 }
 
+// Opens the video once the gate has let the stored session in: a start
+// straight into playback for tests that drive the demo without its screens.
+void playOnceSignedIn(QGuiApplication &app, const QString &bvid)
+{
+    auto *poll = new QTimer(&app);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, bvid] {
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            const auto *gate = window->findChild<RootController *>();
+            if (gate && gate->state() == RootController::State::LoggedIn && Navigator::i().isAttached()) {
+                poll->stop();
+                poll->deleteLater();
+                Navigator::i().push(QStringLiteral("PlayerPage"), {{QStringLiteral("bvid"), bvid}});
+                return;
+            }
+        }
+    });
+    poll->start(50);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -100,7 +139,15 @@ int main(int argc, char *argv[])
     const QCommandLineOption cards(QStringLiteral("cards"),
                                    QStringLiteral("Show N videos instead of the demo's own folders."),
                                    QStringLiteral("N"));
+    const QCommandLineOption play(QStringLiteral("play"),
+                                  QStringLiteral("Open this video as soon as the stored session is signed in."),
+                                  QStringLiteral("BVID"));
     parser.addOption(profile);
+    const QCommandLineOption vitals(QStringLiteral("vitals"),
+                                    QStringLiteral("Print memory, files, objects and timers every N seconds."),
+                                    QStringLiteral("N"));
+    parser.addOption(play);
+    parser.addOption(vitals);
     parser.addOption(service);
     parser.addOption(clipOption);
     parser.addOption(serveOnly);
@@ -131,6 +178,7 @@ int main(int argc, char *argv[])
         videos = std::make_unique<SimVideos>(*sim);
         media = std::make_unique<SimMedia>(*sim, SimMedia::demoCids(), clip);
         const QStringList withEpisodes = leadWithEpisodeVideos(*catalogue);
+        addLatinTitle(*catalogue);
         if (parser.isSet(cards))
             fillWithCards(*catalogue, parser.value(cards).toInt());
         // Every other card of the demo plays the demo clip as its only part.
@@ -155,6 +203,12 @@ int main(int argc, char *argv[])
     } catch (const AppError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
+    }
+    if (parser.isSet(play))
+        playOnceSignedIn(app, parser.value(play));
+    if (parser.isSet(vitals)) {
+        DemoVitals::trackObjects();
+        DemoVitals::printEvery(&app, std::max(1, parser.value(vitals).toInt()));
     }
     return Startup::run(app);
 }

@@ -1,4 +1,6 @@
 """Finds and presses things in the running Quillo window through AT-SPI."""
+import os
+import signal
 import subprocess
 import sys
 import time
@@ -112,6 +114,49 @@ def region_stats(path, box):
     return float(out[0]), float(out[1])
 
 
+def scroll_down(node, clicks=10):
+    """Turns the mouse wheel over the node, to bring what lies below into view."""
+    x, y, w, h = extents(node)
+    subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2),
+                    "click", "--repeat", str(clicks), "--delay", "50", "5"], check=True)
+    time.sleep(0.5)
+
+
+def _ini_value(value):
+    if isinstance(value, bool):
+        return "true" if value else "false"
+    if isinstance(value, int):
+        return str(value)
+    return '"' + str(value).replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def seed_preferences(values):
+    """Sets preferences in the profile of the journey while the app is not running."""
+    path = os.path.join(os.environ["JOURNEY_PROFILE"], "quillo.ini")
+    lines = open(path, encoding="utf-8").read().splitlines() if os.path.exists(path) else []
+    lines = [line for line in lines if line.split("=", 1)[0] not in values]
+    if "[General]" not in lines:
+        lines = ["[General]"] + lines
+    general = lines.index("[General]")
+    lines[general + 1:general + 1] = [f"{key}={_ini_value(value)}" for key, value in values.items()]
+    with open(path, "w", encoding="utf-8") as ini:
+        ini.write("\n".join(lines) + "\n")
+
+
+def restart_app(running, out, log_name, seed=None):
+    """Ends the running app (a pid, or the process a restart gave), sets the
+    seeded preferences and starts the demo again on the same profile. Returns
+    the new process, which the journey ends itself."""
+    if isinstance(running, subprocess.Popen):
+        running.terminate()
+        running.wait(timeout=10)
+    else:
+        end_app(running)
+    if seed:
+        seed_preferences(seed)
+    return start_app_again(f"{out}/{log_name}")
+
+
 def run(journey):
     """Runs journey(quillo, out) against the running app; out is where its pictures go."""
     out = sys.argv[1]
@@ -123,3 +168,104 @@ def run(journey):
         print(f"journey failed: {failure}", file=sys.stderr)
         print("0 passed, 1 failed")
         sys.exit(1)
+
+
+class Album:
+    """The numbered pictures of one journey: NN-step.png in its output folder."""
+
+    def __init__(self, out):
+        self.out = out
+        self.count = 0
+
+    def __call__(self, step):
+        self.count += 1
+        path = f"{self.out}/{self.count:02d}-{step}.png"
+        screenshot(path)
+        return path
+
+
+def wait_until(condition, what, timeout=20):
+    """Polls condition() until it gives something true, and returns that."""
+    deadline = time.time() + timeout
+    while True:
+        try:
+            value = condition()
+        except JourneyFailed:
+            value = None
+        if value:
+            return value
+        if time.time() >= deadline:
+            raise JourneyFailed(f"{what} within {timeout} s")
+        time.sleep(0.2)
+
+
+def xdotool(*arguments):
+    return subprocess.run(["xdotool", *arguments], check=True, capture_output=True, text=True).stdout
+
+
+def click(node, clicks=1, dy=None):
+    """A real pointer click at the middle of node (or dy below its top)."""
+    x, y, w, h = extents(node)
+    xdotool("mousemove", str(x + w // 2), str(y + (h // 2 if dy is None else dy)))
+    xdotool("click", "--repeat", str(clicks), "--delay", "80", "1")
+
+
+def type_text(text):
+    xdotool("type", "--delay", "60", text)
+
+
+def key(name):
+    xdotool("key", name)
+
+
+def answer_pin(quillo, title, pin):
+    """Answers the PIN dialog titled title by typing pin and Return; None cancels it."""
+    find(quillo, title, timeout=10)
+    time.sleep(0.5)  # the dialog's field takes the focus as it opens
+    if pin is None:
+        press(find(quillo, "取消", pyatspi.ROLE_PUSH_BUTTON))
+    else:
+        type_text(pin)
+        key("Return")
+    wait_gone(quillo, title)
+
+
+def seek_position(quillo):
+    """Seconds into the episode, as the seek bar tells screen readers."""
+    return find(quillo, "进度", pyatspi.ROLE_SLIDER, must_show=False).queryValue().currentValue
+
+
+def playing_episode(quillo, episodes):
+    """The title of the episode the player marks as playing."""
+    return find_where(quillo, lambda node: node.name in episodes and selected(node), "a playing episode").name
+
+
+def process_running(pid):
+    """Whether pid is a live process (a zombie counts as ended)."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().split(")")[-1].split()[0] not in ("Z", "X")
+    except FileNotFoundError:
+        return False
+
+
+def end_app(pid, timeout=15):
+    """Ends the app as the system does at logout, and waits until it is gone."""
+    os.kill(pid, signal.SIGTERM)
+    wait_until(lambda: not process_running(pid), f"the app (pid {pid}) did not end", timeout)
+
+
+def start_app_again(log_path):
+    """The demo once more on the journey's profile; returns its process."""
+    with open(log_path, "w") as log:
+        return subprocess.Popen([os.environ["JOURNEY_DEMO"], "--profile", os.environ["JOURNEY_PROFILE"]],
+                                stdout=log, stderr=subprocess.STDOUT)
+
+
+def is_shown(root, name, role=None):
+    """Whether a node with this name (and role) shows right now."""
+    try:
+        find(root, name, role, timeout=0)
+        return True
+    except JourneyFailed:
+        return False

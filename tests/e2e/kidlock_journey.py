@@ -10,16 +10,13 @@ import time
 
 import pyatspi
 
-from atspi_driver import JourneyFailed, extents, find, press, run, screenshot, sign_in_past_the_guide, wait_gone
+from atspi_driver import (JourneyFailed, answer_pin, click, find, key, press, process_running, run, screenshot,
+                          sign_in_past_the_guide, type_text, wait_gone, wait_until, xdotool)
 
 PIN = "2468"
 VIDEO = "汪汪队立大功 救援三部曲"
 EPISODES = "选集（3）"
 LOCK_ON = "进入儿童锁定（全屏，退出需家长密码）"
-
-
-def xdotool(*arguments):
-    return subprocess.run(["xdotool", *arguments], check=True, capture_output=True, text=True).stdout
 
 
 def quillo_window():
@@ -41,11 +38,7 @@ def window_state(window):
 
 
 def app_running():
-    try:
-        with open(f"/proc/{os.environ['JOURNEY_APP_PID']}/stat") as stat:
-            return stat.read().split(")")[-1].split()[0] not in ("Z", "X")
-    except FileNotFoundError:
-        return False
+    return process_running(os.environ["JOURNEY_APP_PID"])
 
 
 def check_held(step):
@@ -63,28 +56,11 @@ def check_player(quillo, step):
     find(quillo, "视频画面", timeout=5)
 
 
-def click_at(node, clicks=1, dy=None):
-    x, y, w, h = extents(node)
-    xdotool("mousemove", str(x + w // 2), str(y + (h // 2 if dy is None else dy)))
-    xdotool("click", "--repeat", str(clicks), "--delay", "80", "1")
-
-
 def focus_player(quillo):
     """A single click on the picture gives the player the keyboard."""
     time.sleep(0.6)  # never part of a double-click with the last click
-    click_at(find(quillo, "视频画面"), dy=40)
+    click(find(quillo, "视频画面"), dy=40)
     time.sleep(0.6)
-
-
-def answer_pin(quillo, title, pin):
-    find(quillo, title, timeout=10)
-    time.sleep(0.5)  # the dialog's field takes the focus as it opens
-    if pin is None:
-        press(find(quillo, "取消", pyatspi.ROLE_PUSH_BUTTON))
-    else:
-        xdotool("type", "--delay", "60", pin)
-        xdotool("key", "Return")
-    wait_gone(quillo, title)
 
 
 def journey(quillo, out):
@@ -102,28 +78,28 @@ def journey(quillo, out):
     press(find(quillo, VIDEO, pyatspi.ROLE_PUSH_BUTTON))
     check_player(quillo, "opening the video")
 
-    def key(name):
-        def typed():
+    def typed(name):
+        def gesture():
             focus_player(quillo)
-            xdotool("key", name)
-        return typed
+            key(name)
+        return gesture
 
     def double_click():
-        click_at(find(quillo, "视频画面"), clicks=2, dy=40)
+        click(find(quillo, "视频画面"), clicks=2, dy=40)
 
     def full_screen_button(name):
         def tap():
             picture = find(quillo, "视频画面")
-            click_at(picture, dy=40)  # the pointer over the picture shows the control bar
-            click_at(find(quillo, name, pyatspi.ROLE_PUSH_BUTTON, timeout=5))
+            click(picture, dy=40)  # the pointer over the picture shows the control bar
+            click(find(quillo, name, pyatspi.ROLE_PUSH_BUTTON, timeout=5))
         return tap
 
     # Each pair of gestures goes into the player's video-only view and out again.
     steps = [
-        ("esc", key("Escape"), True),
-        ("f", key("f"), False),
-        ("f-again", key("f"), True),
-        ("f11", key("F11"), True),
+        ("esc", typed("Escape"), True),
+        ("f", typed("f"), False),
+        ("f-again", typed("f"), True),
+        ("f11", typed("F11"), True),
         ("double-click", double_click, False),
         ("double-click-again", double_click, True),
         ("full-screen-button", full_screen_button("全屏"), False),
@@ -140,7 +116,7 @@ def journey(quillo, out):
 
     # Closing from the system asks for the PIN; without it the app stays.
     number = len(steps) + 2
-    for step, close, answer in [("alt-f4", key("alt+F4"), None),
+    for step, close, answer in [("alt-f4", typed("alt+F4"), None),
                                 ("window-manager-close", lambda: subprocess.run(
                                     ["wmctrl", "-i", "-c", quillo_window()], check=True), "1357")]:
         close()
@@ -155,13 +131,9 @@ def journey(quillo, out):
     find(quillo, "输入家长密码", timeout=10)
     screenshot(f"{out}/{number:02d}-asks-for-the-pin.png")
     time.sleep(0.5)
-    xdotool("type", "--delay", "60", PIN)
-    xdotool("key", "Return")
-    deadline = time.time() + 15
-    while app_running() and time.time() < deadline:
-        time.sleep(0.2)
-    if app_running():
-        raise JourneyFailed("the right PIN did not close the app")
+    type_text(PIN)
+    key("Return")
+    wait_until(lambda: not app_running(), "the right PIN did not close the app", timeout=15)
 
 
 run(journey)
