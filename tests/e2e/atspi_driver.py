@@ -256,9 +256,10 @@ def end_app(pid, timeout=15):
 
 
 def start_app_again(log_path):
-    """The demo once more on the journey's profile; returns its process."""
+    """The demo once more on the journey's profile, with its options; returns its process."""
     with open(log_path, "w") as log:
-        return subprocess.Popen([os.environ["JOURNEY_DEMO"], "--profile", os.environ["JOURNEY_PROFILE"]],
+        return subprocess.Popen([os.environ["JOURNEY_DEMO"], "--profile", os.environ["JOURNEY_PROFILE"],
+                                 *os.environ.get("JOURNEY_DEMO_ARGS", "").split()],
                                 stdout=log, stderr=subprocess.STDOUT)
 
 

@@ -1,6 +1,7 @@
 """A parent sets a daily limit of 30 minutes on the time-limit page, behind a
 new PIN. Later the same day, with most of the 30 minutes watched, a child
-plays a video until the lock page ends the day; the parent gives fifteen
+plays a video; a toast warns a minute ahead, then the lock page ends the
+day, and the parent gives fifteen
 more minutes. The time-limit page then shows the week as a chart with the
 limit drawn across it. Turning bedtime on while inside its window locks at
 once with the bedtime text, and the PIN lifts it for the night; the settings
@@ -23,7 +24,7 @@ from atspi_driver import (JourneyFailed, app, click, find, find_where, press, re
 PIN = "2468"
 VIDEO = "汪汪队立大功 救援三部曲"
 LIMIT_MIN = 30
-LEFT_SEC = 25  # of today's limit at the restart
+LEFT_SEC = 25  # of today's limit at the restart: the one-minute warning comes at once
 LOCK_ON = "进入儿童锁定（全屏，退出需家长密码）"
 
 
@@ -86,17 +87,19 @@ def journey(quillo, out):
 def later_the_same_day(quillo, out, end_min):
     # The last seconds of the day's time run out while a video plays.
     press(find(quillo, VIDEO, pyatspi.ROLE_PUSH_BUTTON))
+    find(quillo, "今天还能看 1 分钟", timeout=10)
+    screenshot(f"{out}/02-daily-warning.png")
     find(quillo, "今天看够啦", pyatspi.ROLE_HEADING, timeout=LEFT_SEC + 30)
     find(quillo, "今天的观看时间已经用完\n去玩点别的吧，明天再来看")
-    screenshot(f"{out}/02-daily-lock.png")
+    screenshot(f"{out}/03-daily-lock.png")
     press(find(quillo, "家长解锁", pyatspi.ROLE_PUSH_BUTTON))
     answer_pin(quillo, "输入家长密码", PIN)
     find(quillo, "家长解锁", pyatspi.ROLE_DIALOG, timeout=10)
     find(quillo, "今天不再限制", pyatspi.ROLE_PUSH_BUTTON)
-    screenshot(f"{out}/03-more-time-or-no-limit.png")
+    screenshot(f"{out}/04-more-time-or-no-limit.png")
     press(find(quillo, "再看 15 分钟", pyatspi.ROLE_PUSH_BUTTON))
     wait_gone(quillo, "今天看够啦")
-    screenshot(f"{out}/04-fifteen-more-minutes.png")
+    screenshot(f"{out}/05-fifteen-more-minutes.png")
     press(find(quillo, "返回", pyatspi.ROLE_PUSH_BUTTON))
 
     # The week at a glance, today's bar the longest so far, the limit drawn across.
@@ -110,7 +113,7 @@ def later_the_same_day(quillo, out, end_min):
     weekday = "周" + "一二三四五六日"[yesterday - 1]
     find(quillo, f"{weekday} 45 分钟")
     find(quillo, f"每日上限 {LIMIT_MIN} 分钟")
-    screenshot(f"{out}/05-week-chart.png")
+    screenshot(f"{out}/06-week-chart.png")
 
     # Bedtime switched on inside its window locks at once; the PIN lifts it for the night.
     scroll_down(find(quillo, "最近 7 天观看时长", pyatspi.ROLE_CHART))
@@ -120,29 +123,29 @@ def later_the_same_day(quillo, out, end_min):
     now = datetime.datetime.now()
     day = "今天" if now.hour * 60 + now.minute < end_min else "明天"
     find(quillo, f"现在是休息时间，{day} {end} 再来看吧")
-    screenshot(f"{out}/06-bedtime-lock.png")
+    screenshot(f"{out}/07-bedtime-lock.png")
     press(find(quillo, "家长解锁", pyatspi.ROLE_PUSH_BUTTON))
     answer_pin(quillo, "输入家长密码", PIN)
     wait_gone(quillo, "该睡觉啦")
     scroll_down(find(quillo, "睡觉时间", pyatspi.ROLE_CHECK_BOX))
     find_where(quillo, lambda node: node.name.startswith("结束") and end in node.name, f"the end of bedtime at {end}",
                timeout=5, must_show=False)
-    screenshot(f"{out}/07-bedtime-lifted-for-the-night.png")
+    screenshot(f"{out}/08-bedtime-lifted-for-the-night.png")
     press(find(quillo, "设置", pyatspi.ROLE_PUSH_BUTTON))
     row = named_start(quillo, "观看时长限制，", "the time-limit row")
     if "睡觉时间" not in row.name:
         raise JourneyFailed(f"the settings row does not mention bedtime: {row.name!r}")
-    screenshot(f"{out}/08-settings-summary.png")
+    screenshot(f"{out}/09-settings-summary.png")
 
     # With the kid lock on, logging out asks for the PIN before its question.
     press(find(quillo, LOCK_ON, pyatspi.ROLE_PUSH_BUTTON))
     find(quillo, "退出儿童锁定", pyatspi.ROLE_PUSH_BUTTON)
     press(find(quillo, "退出登录", pyatspi.ROLE_PUSH_BUTTON))
     find(quillo, "输入家长密码", pyatspi.ROLE_DIALOG, timeout=10)
-    screenshot(f"{out}/09-logout-asks-for-the-pin.png")
+    screenshot(f"{out}/10-logout-asks-for-the-pin.png")
     answer_pin(quillo, "输入家长密码", PIN)
     find(quillo, "确定要退出当前账号吗？", timeout=10)
-    screenshot(f"{out}/10-logout-question.png")
+    screenshot(f"{out}/11-logout-question.png")
     press(find(quillo, "取消", pyatspi.ROLE_PUSH_BUTTON))
     wait_gone(quillo, "确定要退出当前账号吗？")
 
@@ -152,14 +155,14 @@ def later_the_same_day(quillo, out, end_min):
     press(named_start(quillo, "观看时长限制，", "the time-limit row"))
     first = named_start(quillo, "密码错误次数过多", "the wait in the PIN dialog", timeout=30)
     seconds = int(re.search(r"(\d+) 秒", first.name).group(1))
-    screenshot(f"{out}/11-pin-wait.png")
+    screenshot(f"{out}/12-pin-wait.png")
     time.sleep(3)
     later = named_start(quillo, "密码错误次数过多", "the wait in the PIN dialog")
     left = int(re.search(r"(\d+) 秒", later.name).group(1))
     # It counts down; by how much in three seconds depends on how busy the machine is.
     if not left < seconds:
         raise JourneyFailed(f"the wait went from {seconds} s to {left} s in three seconds")
-    screenshot(f"{out}/12-pin-wait-counting-down.png")
+    screenshot(f"{out}/13-pin-wait-counting-down.png")
     answer_pin(quillo, "输入家长密码", None)
 
 
