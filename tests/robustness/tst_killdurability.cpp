@@ -113,7 +113,7 @@ void TestKillDurability::killedWhilePlaying()
     QRandomGenerator random(seed);
 
     PrivateDisplay display;
-    QVERIFY2(!display.name().isEmpty(), "Xvfb did not start");
+    QVERIFY2(!display.name().isEmpty(), "Xvfb or its session bus did not start");
     SimService sim;
     SimCatalogue catalogue(sim);
     SimVideos videos(sim);
