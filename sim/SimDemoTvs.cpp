@@ -1,11 +1,10 @@
 #include "SimDemoTvs.h"
 
 #include "SimLoopback.h"
-#include "SimMedia.h"
 #include "base/AppError.h"
 #include "cast/CastNetwork.h"
 
-SimDemoTvs::SimDemoTvs()
+SimDemoTvs::SimDemoTvs(int mediaSeconds)
 {
     const QNetworkInterface loopback = loopbackInterface();
     if (!loopback.isValid())
@@ -13,7 +12,7 @@ SimDemoTvs::SimDemoTvs()
     CastNetwork::useSearchInterface(loopback);
     for (const QString &name : {QStringLiteral("客厅电视"), QStringLiteral("卧室电视")}) {
         SimTv &tv = m_tvs.emplace_back(name);
-        tv.setMediaSeconds(SimMedia::demoClipSeconds);
+        tv.setMediaSeconds(mediaSeconds);
         tv.startSsdp();
     }
 }

@@ -199,7 +199,7 @@ int main(int argc, char *argv[])
     // Two TVs to cast to without hardware.
     std::unique_ptr<SimDemoTvs> tvs;
     try {
-        tvs = std::make_unique<SimDemoTvs>();
+        tvs = std::make_unique<SimDemoTvs>(clip.seconds);
     } catch (const AppError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
