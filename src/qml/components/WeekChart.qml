@@ -76,7 +76,8 @@ Item {
         Accessible.name: "每日上限 " + chart.limitMin + " 分钟"
 
         Repeater {
-            model: Math.floor(limitLine.width / 10)
+            // The row is laid out before the bars give it a width.
+            model: Math.max(0, Math.floor(limitLine.width / 10))
             Rectangle {
                 width: 6
                 height: 1.5
