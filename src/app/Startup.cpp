@@ -50,6 +50,10 @@ int run(QGuiApplication &app)
     // text left to the system's default would reach the same CJK file
     // through another of its faces, and each face maps the whole file again.
     app.setFont(QFont(QStringLiteral("Noto Sans CJK SC")));
+    // Glyphs rasterised at the size shown: a CJK text touches hundreds of
+    // glyphs, and distance fields keep each one large, on the graphics side
+    // and again in memory for resizing the cache.
+    QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);
 
     VideoEngine::initialise();
 
