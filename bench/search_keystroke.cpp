@@ -40,17 +40,19 @@ public:
     QCoro::Task<> sleep(std::chrono::milliseconds) override { co_return; }
 };
 
-// Every prefix of every query, typed and then taken back, as the field holds it.
+// Every prefix of every query, typed and then taken back, as the field holds
+// it; the whole typing three times, so that the p99 is not a handful of
+// keystrokes that the machine happened to preempt.
 QStringList fieldTexts()
 {
-    QStringList texts;
+    QStringList typing;
     for (const QString &query : queries) {
         for (qsizetype n = 1; n <= query.size(); ++n)
-            texts.append(query.left(n));
+            typing.append(query.left(n));
         for (qsizetype n = query.size() - 1; n >= 0; --n)
-            texts.append(query.left(n));
+            typing.append(query.left(n));
     }
-    return texts;
+    return typing + typing + typing;
 }
 
 QList<VideoItem> plainMatch(const QList<VideoItem> &videos, const QString &text)
