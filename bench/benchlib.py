@@ -153,6 +153,20 @@ def memory_kb(pid, key):
     raise KeyError(key)
 
 
+def font_pages_kb(pid):
+    """Resident pages of the font files a process maps, in KiB. The kernel maps
+    a run of pages around each one a glyph is read from, so this grows with
+    the number of distinct glyphs a process has drawn."""
+    total, counting = 0, False
+    for line in Path(f"/proc/{pid}/smaps").read_text().splitlines():
+        fields = line.split()
+        if "-" in fields[0] and not fields[0].endswith(":"):
+            counting = fields[-1].lower().endswith((".ttc", ".ttf", ".otf"))
+        elif counting and fields[0] == "Rss:":
+            total += int(fields[1])
+    return total
+
+
 def cpu_cores_over(pid, seconds):
     """Mean cores a running process keeps busy over the next `seconds`."""
     start_cpu, start = cpu_seconds(pid), time.monotonic()

@@ -108,17 +108,18 @@ def until_gone(screen, timeout=10):
 
 
 def load(pid, screen):
-    """CPU cores over SPAN seconds of playback after SETTLE, and the peak
-    resident memory (MiB) at its end."""
+    """CPU cores over SPAN seconds of playback after SETTLE, the peak resident
+    memory (MiB) at its end, and how much of it is font file pages (MiB)."""
     until_picture(screen, time.monotonic())
     time.sleep(SETTLE)
     cores = benchlib.cpu_cores_over(pid, SPAN)
-    return cores, benchlib.memory_kb(pid, "VmHWM") / 1024
+    return cores, benchlib.memory_kb(pid, "VmHWM") / 1024, benchlib.font_pages_kb(pid) / 1024
 
 
 def measure(ctx):
     sys.path.insert(0, str(ctx.root / "tests" / "e2e"))
     first_ours, first_mpv, cpu_ours, cpu_mpv, rss_ours, rss_mpv, rss_bare = [], [], [], [], [], [], []
+    fonts_ours, fonts_bare = [], []
     with benchlib.Display(f"{WIDTH}x{HEIGHT}", accessibility=True):
         import atspi_driver as atspi  # after the display's session bus is up
         atspi.pyatspi = __import__("pyatspi")
@@ -150,14 +151,15 @@ def measure(ctx):
                     quillo.open(TITLE.format(run + 1))
                     until_picture(screen, time.monotonic())
                     quillo.full_screen()
-                    cores, peak = load(quillo.process.pid, screen)
+                    cores, peak, fonts = load(quillo.process.pid, screen)
                     cpu_ours.append(cores)
                     rss_ours.append(peak)
+                    fonts_ours.append(fonts)
                 finally:
                     quillo.close()
                 reference = mpv(video, audio, referer, agent, "--vo=gpu", "--gpu-sw=yes", "--fs")
                 try:
-                    cores, peak = load(reference.pid, screen)
+                    cores, peak, _ = load(reference.pid, screen)
                     cpu_mpv.append(cores)
                     rss_mpv.append(peak)
                 finally:
@@ -166,7 +168,9 @@ def measure(ctx):
                     benchlib.bench_program(ctx, "quillo-bench-bare-player", video, audio, referer, agent),
                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                 try:
-                    rss_bare.append(load(bare.pid, screen)[1])
+                    _, peak, fonts = load(bare.pid, screen)
+                    rss_bare.append(peak)
+                    fonts_bare.append(fonts)
                 finally:
                     benchlib.stop(bare)
         finally:
@@ -179,5 +183,7 @@ def measure(ctx):
         Row("playback-rss", "peak resident memory of that run", "MiB", rss_ours, rss_mpv, 1.25,
             note=f"the video path alone, Quillo's engine and video item in a bare full-screen window: "
                  f"{benchlib.spread(rss_bare)} MiB, "
-                 f"{statistics.median(rss_bare) / statistics.median(rss_mpv):.2f}× the same mpv run"),
+                 f"{statistics.median(rss_bare) / statistics.median(rss_mpv):.2f}× the same mpv run; "
+                 f"font file pages resident at the end: Quillo {benchlib.spread(fonts_ours)} MiB, "
+                 f"the video path alone {benchlib.spread(fonts_bare)} MiB"),
     ]
