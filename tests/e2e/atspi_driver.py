@@ -1,4 +1,5 @@
 """Finds and presses things in the running Quillo window through AT-SPI."""
+import contextlib
 import os
 import signal
 import subprocess
@@ -157,14 +158,32 @@ def restart_app(running, out, log_name, seed=None):
     return start_app_again(f"{out}/{log_name}")
 
 
+@contextlib.contextmanager
+def ended_after(process, out):
+    """Ends a process the journey started itself once the block is left. A
+    failure inside is pictured first, while the app still shows it."""
+    try:
+        yield process
+    except JourneyFailed:
+        screenshot(f"{out}/failure.png")
+        raise
+    finally:
+        process.terminate()
+        process.wait(timeout=10)
+
+
 def run(journey):
     """Runs journey(quillo, out) against the running app; out is where its pictures go."""
     out = sys.argv[1]
+    failure_picture = f"{out}/failure.png"
+    with contextlib.suppress(FileNotFoundError):
+        os.remove(failure_picture)  # from an earlier run
     try:
         journey(app(), out)
         print("1 passed, 0 failed")
     except JourneyFailed as failure:
-        screenshot(f"{out}/failure.png")
+        if not os.path.exists(failure_picture):
+            screenshot(failure_picture)
         print(f"journey failed: {failure}", file=sys.stderr)
         print("0 passed, 1 failed")
         sys.exit(1)

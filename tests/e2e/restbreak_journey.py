@@ -9,7 +9,7 @@ import time
 
 import pyatspi
 
-from atspi_driver import (Album, JourneyFailed, answer_pin, app, find, find_where, press, restart_app, run,
+from atspi_driver import (Album, JourneyFailed, answer_pin, app, ended_after, find, find_where, press, restart_app, run,
                           sign_in_past_the_guide, wait_gone)
 
 VIDEO = "汪汪队立大功 救援三部曲"
@@ -37,8 +37,7 @@ def journey(quillo, out):
         raise JourneyFailed(f"a five-minute break shows {before} s")
     shot("rest-lock")
 
-    again = restart_app(int(os.environ["JOURNEY_APP_PID"]), out, "demo-restarted.log")
-    try:
+    with ended_after(restart_app(int(os.environ["JOURNEY_APP_PID"]), out, "demo-restarted.log"), out):
         quillo = app()
         # At once, before any login: the break goes on from where it was.
         find(quillo, "休息一下", pyatspi.ROLE_HEADING, timeout=25)
@@ -56,9 +55,6 @@ def journey(quillo, out):
         answer_pin(quillo, "输入家长密码", PIN)
         wait_gone(quillo, "休息一下")
         shot("break-ended-by-the-parent")
-    finally:
-        again.terminate()
-        again.wait(timeout=10)
 
 
 run(journey)

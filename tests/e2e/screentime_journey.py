@@ -18,7 +18,7 @@ import time
 
 import pyatspi
 
-from atspi_driver import (JourneyFailed, app, click, find, find_where, press, restart_app, run, screenshot,
+from atspi_driver import (JourneyFailed, app, click, ended_after, find, find_where, press, restart_app, run, screenshot,
                           scroll_down, sign_in_past_the_guide, answer_pin, wait_gone)
 
 PIN = "2468"
@@ -72,16 +72,12 @@ def journey(quillo, out):
     screenshot(f"{out}/01-limit-set.png")
 
     seed, end_min = seeded_preferences()
-    again = restart_app(int(os.environ["JOURNEY_APP_PID"]), out, "demo-restarted.log", seed)
-    try:
+    with ended_after(restart_app(int(os.environ["JOURNEY_APP_PID"]), out, "demo-restarted.log", seed), out):
         quillo = app()
         # The simulated service is new, so the login is asked for again; the guide is not.
         press(find(quillo, "跳过", pyatspi.ROLE_PUSH_BUTTON))
         find(quillo, "主页", pyatspi.ROLE_PAGE_TAB, timeout=25)
         later_the_same_day(quillo, out, end_min)
-    finally:
-        again.terminate()
-        again.wait(timeout=10)
 
 
 def later_the_same_day(quillo, out, end_min):

@@ -9,7 +9,7 @@ import re
 
 import pyatspi
 
-from atspi_driver import (Album, JourneyFailed, app, click, end_app, extents, find, find_where, playing_episode, press,
+from atspi_driver import (Album, JourneyFailed, app, click, end_app, ended_after, extents, find, find_where, playing_episode, press,
                           region_stats, run, seek_position, selected, sign_in_past_the_guide, start_app_again, wait_gone,
                           wait_until, xdotool)
 
@@ -110,8 +110,7 @@ def restart_shows_the_history(shot):
     """Ends the app and starts it again on its profile: the video is in the
     history tab as soon as the tab shows, and the guide does not come back."""
     end_app(int(os.environ["JOURNEY_APP_PID"]))
-    again = start_app_again(f"{shot.out}/demo-restarted.log")
-    try:
+    with ended_after(start_app_again(f"{shot.out}/demo-restarted.log"), shot.out):
         quillo = app()
         # The simulated service is new, so the login is asked for again; the guide is not.
         press(find(quillo, "跳过", pyatspi.ROLE_PUSH_BUTTON))
@@ -125,9 +124,6 @@ def restart_shows_the_history(shot):
         if any(node.name == "使用说明" and node.getState().contains(pyatspi.STATE_SHOWING)
                for node in pyatspi.utils.findAllDescendants(quillo, lambda node: node.name == "使用说明")):
             raise JourneyFailed("the guide opened again after a restart")
-    finally:
-        again.terminate()
-        again.wait(timeout=10)
 
 
 run(journey)
