@@ -20,7 +20,8 @@
 
 namespace {
 
-constexpr int records = 200;
+// Enough records that the p99 is not two or three writes the disk happened to delay.
+constexpr int records = 600;
 const QString historyKey = QStringLiteral("watch_history");
 constexpr qint64 startMs = 1733900000000;
 
