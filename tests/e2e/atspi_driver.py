@@ -233,6 +233,21 @@ def type_text(text):
     xdotool("type", "--delay", "60", text)
 
 
+def type_into(field, text, attempts=3):
+    """Types text into the focused field until the field holds it. xdotool
+    types a character the keyboard lacks (Chinese) by binding it to a spare
+    key for a moment, and an app that reads the binding late misses it."""
+    for _ in range(attempts):
+        type_text(text)
+        try:
+            wait_until(lambda: field.queryText().getText(0, -1) == text, "the typed text", timeout=2)
+            return
+        except JourneyFailed:
+            key("ctrl+a")
+            key("BackSpace")
+    raise JourneyFailed(f"{text!r} could not be typed into the field in {attempts} attempts")
+
+
 def key(name):
     xdotool("key", name)
 

@@ -7,7 +7,7 @@ the home tab, removes it again, and logs out to the login page."""
 import pyatspi
 
 from atspi_driver import (Album, JourneyFailed, answer_pin, find, is_shown, press, run, seek_position, selected,
-                          sign_in_past_the_guide, type_text, wait_gone, wait_until)
+                          sign_in_past_the_guide, type_into, wait_gone, wait_until)
 
 PIN = "2468"
 # Five episodes of 15 s: more than the minute of the day.
@@ -108,8 +108,7 @@ def journey(quillo, out):
     if is_shown(quillo, "删除 儿童"):
         raise JourneyFailed("the last keyword offers to be removed")
     press(button(quillo, "添加关键字"))
-    find(quillo, "添加关键字", pyatspi.ROLE_TEXT)
-    type_text(f" {NEW_KEYWORD} ")
+    type_into(find(quillo, "添加关键字", pyatspi.ROLE_TEXT), f" {NEW_KEYWORD} ")
     press(button(quillo, "添加"))
     button(quillo, f"删除 {NEW_KEYWORD}")
     button(quillo, "删除 儿童")
