@@ -99,6 +99,10 @@ void spoil(const QString &file, const QString &key, const QByteArray &raw)
     QVERIFY2(replaced != QString::fromUtf8(text) || raw.isNull(), qPrintable(key));
     QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ini.write(replaced.toUtf8());
+    QVERIFY(ini.flush());
+    // The store reads the file again only when its time or size changed, and
+    // a value of the same length written within one clock tick changes neither.
+    QVERIFY(ini.setFileTime(QDateTime::currentDateTime().addSecs(2), QFileDevice::FileModificationTime));
 }
 
 } // namespace
