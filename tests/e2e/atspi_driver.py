@@ -147,7 +147,7 @@ def seed_preferences(values):
 def restart_app(running, out, log_name, seed=None):
     """Ends the running app (a pid, or the process a restart gave), sets the
     seeded preferences and starts the demo again on the same profile. Returns
-    the new process, which the journey ends itself."""
+    the new process, which the journey ends with ended_after."""
     if isinstance(running, subprocess.Popen):
         running.terminate()
         running.wait(timeout=10)
@@ -158,14 +158,21 @@ def restart_app(running, out, log_name, seed=None):
     return start_app_again(f"{out}/{log_name}")
 
 
+def picture_failure(out):
+    """The screen at a failure, once: the first place that sees the failure
+    pictures it, while the app that failed still shows it."""
+    path = f"{out}/failure.png"
+    if not os.path.exists(path):
+        screenshot(path)
+
+
 @contextlib.contextmanager
 def ended_after(process, out):
-    """Ends a process the journey started itself once the block is left. A
-    failure inside is pictured first, while the app still shows it."""
+    """Ends a process the journey started itself once the block is left."""
     try:
         yield process
     except JourneyFailed:
-        screenshot(f"{out}/failure.png")
+        picture_failure(out)
         raise
     finally:
         process.terminate()
@@ -175,15 +182,13 @@ def ended_after(process, out):
 def run(journey):
     """Runs journey(quillo, out) against the running app; out is where its pictures go."""
     out = sys.argv[1]
-    failure_picture = f"{out}/failure.png"
     with contextlib.suppress(FileNotFoundError):
-        os.remove(failure_picture)  # from an earlier run
+        os.remove(f"{out}/failure.png")  # from an earlier run
     try:
         journey(app(), out)
         print("1 passed, 0 failed")
     except JourneyFailed as failure:
-        if not os.path.exists(failure_picture):
-            screenshot(failure_picture)
+        picture_failure(out)
         print(f"journey failed: {failure}", file=sys.stderr)
         print("0 passed, 1 failed")
         sys.exit(1)

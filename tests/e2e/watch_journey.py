@@ -9,9 +9,9 @@ import re
 
 import pyatspi
 
-from atspi_driver import (Album, JourneyFailed, app, click, end_app, ended_after, extents, find, find_where, playing_episode, press,
-                          region_stats, run, seek_position, selected, sign_in_past_the_guide, start_app_again, wait_gone,
-                          wait_until, xdotool)
+from atspi_driver import (Album, JourneyFailed, app, click, end_app, ended_after, extents, find, find_where,
+                          playing_episode, press, region_stats, run, seek_position, selected, sign_in_past_the_guide,
+                          start_app_again, wait_gone, wait_until, xdotool)
 
 VIDEO = "汪汪队立大功 救援三部曲"
 EPISODES = ["第1集 小猫爬树", "第2集 海龟搁浅", "第3集 雪山寻宝"]
