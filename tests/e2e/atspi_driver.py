@@ -13,16 +13,25 @@ class JourneyFailed(Exception):
     pass
 
 
-def _walk(node, depth=0):
+def _walk(node, depth=0, shown_only=False):
+    """The node and its descendants, depth first. Shown only: what lies under
+    a hidden node (a page beneath the top one) is hidden too and is skipped,
+    so that a search on a busy window finishes before a toast is gone."""
     if node is None or depth > 60:
         return
+    if shown_only and depth > 0:
+        try:
+            if not showing(node):
+                return
+        except Exception:
+            pass
     yield node
     for i in range(node.childCount):
         try:
             child = node.getChildAtIndex(i)
         except Exception:
             continue
-        yield from _walk(child, depth + 1)
+        yield from _walk(child, depth + 1, shown_only)
 
 
 def app(name="Quillo", timeout=20):
@@ -45,7 +54,7 @@ def find_where(root, matches, what, timeout=20, must_show=True):
     """The first node for which matches(node) holds, waiting for it to appear."""
     deadline = time.time() + timeout
     while True:
-        for node in _walk(root):
+        for node in _walk(root, shown_only=must_show):
             try:
                 if matches(node) and (not must_show or showing(node)):
                     return node
