@@ -83,14 +83,12 @@ QCoro::Task<bool> KidLock::verifyParent(QPointer<QObject> context)
     if (!stored || !context)
         co_return false;
     const QString title = QStringLiteral("输入家长密码");
-    std::optional<QString> message;
-    // The dialog counts the wait down as it shows.
-    std::unique_ptr<RetryCountdown> countdown;
-    if (secondsUntilRetry()) {
-        countdown = std::make_unique<RetryCountdown>(m_retryAt);
-        message = countdown->text();
-    }
-    std::optional<QString> entered = co_await _promptPin(title, message, countdown.get());
+    // The dialog counts the wait down as it shows. A wrong PIN still being
+    // checked as the dialog opens can start the wait while it shows.
+    auto countdown = std::make_unique<RetryCountdown>(m_retryAt);
+    connect(this, &KidLock::retryAtChanged, countdown.get(),
+            [this, countdown = countdown.get()] { countdown->setUntil(m_retryAt); });
+    std::optional<QString> entered = co_await _promptPin(title, countdown->text(), countdown.get());
     // An entry made while the dialog refuses entries is not looked at, and does not count.
     if (!self || !entered || secondsUntilRetry()) {
         PinHash::wipe(*stored);
@@ -147,6 +145,7 @@ void KidLock::countAttempt(bool right)
     store.setValue(failuresKey, m_failures);
     store.setValue(retryAtKey, wait > 0s ? Clock::current().now().toSecsSinceEpoch() + wait.count() : 0);
     Preferences::flush();
+    emit retryAtChanged();
 }
 
 QCoro::Task<bool> KidLock::ensurePin(QPointer<QObject> context)

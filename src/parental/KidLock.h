@@ -61,6 +61,8 @@ public:
 
 signals:
     void lockedChanged();
+    // An entered PIN was counted: the moment the dialog takes entries again may have moved.
+    void retryAtChanged();
 
 private:
     std::optional<QString> _storedPin() const;

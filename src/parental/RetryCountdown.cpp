@@ -8,7 +8,13 @@ using namespace std::chrono_literals;
 
 RetryCountdown::RetryCountdown(std::chrono::milliseconds until, QObject *parent) : LiveText(parent), m_until(until)
 {
-    run();
+    run(m_round);
+}
+
+void RetryCountdown::setUntil(std::chrono::milliseconds until)
+{
+    m_until = until;
+    run(++m_round);
 }
 
 QString RetryCountdown::message(int seconds)
@@ -16,7 +22,7 @@ QString RetryCountdown::message(int seconds)
     return QStringLiteral("密码错误次数过多，请 %1 秒后再试").arg(seconds);
 }
 
-QCoro::Task<> RetryCountdown::run()
+QCoro::Task<> RetryCountdown::run(int round)
 {
     QPointer<RetryCountdown> self(this);
     while (true) {
@@ -29,7 +35,7 @@ QCoro::Task<> RetryCountdown::run()
         setText(message(int(seconds)));
         // Until the figure shown drops by one.
         co_await Clock::current().sleep(left - (seconds - 1) * 1s);
-        if (!self)
+        if (!self || m_round != round)
             co_return;
     }
 }

@@ -236,6 +236,31 @@ private slots:
         QCOMPARE(f.lock->secondsUntilRetry(), 0);
     }
 
+    // The parent taps again while the fifth wrong PIN is still being checked:
+    // the dialog that opens takes up the wait once the check starts it, and
+    // refuses the right PIN meanwhile.
+    void aDialogOpenedDuringTheCheckTakesUpTheWait()
+    {
+        KidLockFixture f;
+        f.storeDigestOf("2468");
+        for (int attempt = 0; attempt < 4; ++attempt)
+            QVERIFY(!f.run(f.lock->verifyParent(&f.page), {"1357"}));
+
+        auto fifth = f.lock->verifyParent(&f.page);
+        f.answer({"1357"});
+        auto next = f.lock->verifyParent(&f.page);
+        QTRY_COMPARE(f.screens.waiting(), 1);
+        const TextPrompt prompt = f.screens.prompts.last();
+        QVERIFY(!test::await(std::move(fifth)));
+        QVERIFY(prompt.liveMessage);
+        QTRY_COMPARE(prompt.liveMessage->text(), QStringLiteral("密码错误次数过多，请 30 秒后再试"));
+        f.clock.advance(1s);
+        QTRY_COMPARE(prompt.liveMessage->text(), QStringLiteral("密码错误次数过多，请 29 秒后再试"));
+        f.answer({"2468"});
+        QVERIFY(!test::await(std::move(next)));
+        QCOMPARE(Preferences::store().value("kid_pin_failures").toInt(), 5);
+    }
+
     // The refusing dialog counts its wait down as it shows, on the monotonic
     // clock, and lets the message go once entries are taken again.
     void theRefusingDialogCountsDown()
