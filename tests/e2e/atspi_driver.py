@@ -153,15 +153,11 @@ def seed_preferences(values):
         ini.write("\n".join(lines) + "\n")
 
 
-def restart_app(running, out, log_name, seed=None):
-    """Ends the running app (a pid, or the process a restart gave), sets the
-    seeded preferences and starts the demo again on the same profile. Returns
-    the new process, which the journey ends with ended_after."""
-    if isinstance(running, subprocess.Popen):
-        running.terminate()
-        running.wait(timeout=10)
-    else:
-        end_app(running)
+def restart_app(pid, out, log_name, seed=None):
+    """Ends the app the journey was started with, sets the seeded preferences
+    and starts the demo again on the same profile. Returns the new process,
+    which the journey ends with ended_after."""
+    end_app(pid)
     if seed:
         seed_preferences(seed)
     return start_app_again(f"{out}/{log_name}")
