@@ -185,6 +185,38 @@ def stop(process, timeout=5):
         process.wait()
 
 
+class SimulatedService:
+    """quillo-demo --serve-only in a process of its own, so that what a row
+    measures of the app is not the service's memory or time. Each line the
+    service logs goes to on_log(line)."""
+
+    def __init__(self, ctx, *options, env=None, on_log=None):
+        self.process = subprocess.Popen([str(ctx.build / "sim" / "quillo-demo"), "--serve-only", *options],
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                        env={**os.environ, "QT_QPA_PLATFORM": "offscreen", **(env or {})})
+        line = self.process.stdout.readline()
+        if not line.startswith("service: "):
+            raise RuntimeError(f"the simulated service did not start: {line!r}")
+        self.url = line.split(" ", 1)[1].strip()
+        self.on_log = on_log
+        # Read to the end, so that a full pipe never holds the service.
+        threading.Thread(target=self._drain, daemon=True).start()
+
+    def _drain(self):
+        for line in self.process.stderr:
+            if self.on_log:
+                self.on_log(line)
+
+    def close(self):
+        stop(self.process)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
 def percentile(samples, fraction):
     """The nearest-rank percentile: the smallest sample that at least
     `fraction` of the samples do not exceed."""

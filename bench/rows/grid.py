@@ -3,9 +3,11 @@ covers, against a bare GridView of 2,000 plain rectangles under the same
 wheel; shell-rss: resident memory of the main shell showing those cards,
 against the bare window of the startup row.
 
-The demo shows 2,000 cards with --cards. Both windows are 1100 × 720 and
-centred; the pointer rests at the screen's centre, over both grids, and the
-wheel turns the same notches at the same pace on both. A frame's time is the
+The simulated service offers 2,000 cards (--cards) from a process of its
+own, so that neither its memory nor the covers it draws count for the app,
+whose covers come from the network as the product's do. Both windows are
+1100 × 720 and centred; the pointer rests at the screen's centre, over both
+grids, and the wheel turns the same notches at the same pace on both. A frame's time is the
 mean interval between the frames the scene graph logs while the wheel turns.
 The demo's resident memory is read once the covers shown after the scroll
 have loaded and the window stands still."""
@@ -23,10 +25,10 @@ STEPS = Path(__file__).resolve().parent.parent / "steps.py"
 
 def measure(ctx):
     frame_ms, bare_frame_ms, rss_mb, bare_rss_mb = [], [], [], []
-    with benchlib.Display(accessibility=True):
+    with benchlib.Display(accessibility=True), benchlib.SimulatedService(ctx, "--cards", str(CARDS)) as service:
         benchlib.run_quietly(["xdotool", "mousemove", "640", "400"])
         for run in range(ctx.runs):
-            frame, rss = _demo(ctx, run)
+            frame, rss = _demo(ctx, service, run)
             frame_ms.append(frame)
             rss_mb.append(rss)
             bare_frame_ms.append(_bare_grid(ctx, run))
@@ -37,8 +39,8 @@ def measure(ctx):
                          rss_mb, bare_rss_mb, target=1.6)]
 
 
-def _demo(ctx, run):
-    command = benchlib.demo(ctx, "--cards", str(CARDS))
+def _demo(ctx, service, run):
+    command = benchlib.demo(ctx, "--service", service.url)
     log = ctx.work / f"grid-demo-{run}.log"
     with benchlib.FramedProcess(command, benchlib.window_env(ctx), log_path=log) as demo:
         benchlib.run_quietly([sys.executable, str(STEPS), "home", FIRST_CARD])

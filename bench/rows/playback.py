@@ -8,7 +8,6 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 import benchlib
@@ -22,36 +21,26 @@ SPAN = 20       # seconds of playback measured
 TITLE = "小熊过河 第{}集"  # single-part cartoons of the demo, one per run
 
 
-class Service:
-    """quillo-demo --serve-only, telling every media request it serves."""
+class Service(benchlib.SimulatedService):
+    """The simulated service, telling every media request it serves."""
+
+    PATTERN = re.compile(r"served (\S+) Referer: (\S*) User-Agent: (.*)$")
 
     def __init__(self, ctx):
-        env = {**benchlib.os.environ, "QT_QPA_PLATFORM": "offscreen",
-               "QT_LOGGING_RULES": "quillo.sim.media.debug=true"}
-        self.process = subprocess.Popen([str(ctx.build / "sim" / "quillo-demo"), "--serve-only", "--clip", CLIP],
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env)
-        line = self.process.stdout.readline()
-        if not line.startswith("service: "):
-            raise RuntimeError(f"the simulated service did not start: {line!r}")
-        self.url = line.split(" ", 1)[1].strip()
         self.served = []
-        threading.Thread(target=self._listen, daemon=True).start()
+        super().__init__(ctx, "--clip", CLIP, env={"QT_LOGGING_RULES": "quillo.sim.media.debug=true"},
+                         on_log=self._note)
 
-    def _listen(self):
-        pattern = re.compile(r"served (\S+) Referer: (\S*) User-Agent: (.*)$")
-        for line in self.process.stderr:
-            match = pattern.search(line)
-            if match:
-                self.served.append(match.groups())
+    def _note(self, line):
+        match = self.PATTERN.search(line)
+        if match:
+            self.served.append(match.groups())
 
     def last_streams(self):
         """The video and audio addresses last fetched, and their headers."""
         video = next(s for s in reversed(self.served) if "/video-" in s[0])
         audio = next(s for s in reversed(self.served) if "/audio-" in s[0])
         return self.url + video[0], self.url + audio[0], video[1], video[2]
-
-    def close(self):
-        benchlib.stop(self.process)
 
 
 class Quillo:
