@@ -1,7 +1,6 @@
 #include "KidLock.h"
 
 #include "base/Clock.h"
-#include "base/Logging.h"
 #include "base/QmlShared.h"
 #include "base/Screens.h"
 #include "parental/RetryCountdown.h"
@@ -129,7 +128,7 @@ void KidLock::restoreFailures()
     const QVariant failures = store.value(failuresKey);
     m_failures = std::max(0, Preferences::readInt(failures).value_or(0));
     if (failures.isValid() && !Preferences::readInt(failures))
-        qCDebug(lcSettings) << "stored value of" << failuresKey << "is unreadable:" << failures;
+        Preferences::reportUnreadable(failuresKey, failures);
     const qint64 retryAt = Preferences::readInteger(store.value(retryAtKey)).value_or(0);
     const qint64 left = std::clamp<qint64>(retryAt - Clock::current().now().toSecsSinceEpoch(), 0,
                                            backOff(m_failures).count());

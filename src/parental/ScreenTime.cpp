@@ -2,7 +2,6 @@
 
 #include "KidLock.h"
 #include "base/Clock.h"
-#include "base/Logging.h"
 #include "base/Screens.h"
 #include "settings/AppSettings.h"
 #include "settings/Preferences.h"
@@ -46,11 +45,6 @@ constexpr int longestDaySec = 2 * 24 * 3600;
 // A wait on the clock much longer than a second means the machine slept or
 // the application hung: nobody watched meanwhile, and no break went by.
 constexpr qint64 mostSecondsPerWake = 5;
-
-void reportUnreadable(const QString &key, const QVariant &value)
-{
-    qCDebug(lcSettings) << "stored value of" << key << "is unreadable:" << value;
-}
 } // namespace
 
 const QString ScreenTime::moreTimeText = QStringLiteral("再看 15 分钟");
@@ -99,7 +93,7 @@ void ScreenTime::restore(const QDateTime &now)
     const QVariant offset = store.value(dayOffsetKey);
     m_dayOffsetSec = Preferences::readInt(offset).value_or(now.offsetFromUtc());
     if (offset.isValid() && !Preferences::readInt(offset))
-        reportUnreadable(dayOffsetKey, offset);
+        Preferences::reportUnreadable(dayOffsetKey, offset);
 
     // Anything that cannot be read costs the day its remaining time rather than resetting it.
     bool forfeit = false;
@@ -111,7 +105,7 @@ void ScreenTime::restore(const QDateTime &now)
         if (m_dayDate.isValid()) {
             m_day = text;
         } else {
-            reportUnreadable(dayKey, day);
+            Preferences::reportUnreadable(dayKey, day);
             forfeit = true;
             m_dayDate = now.toUTC().addSecs(m_dayOffsetSec).date();
             m_day = _fmtDay(m_dayDate);
@@ -122,7 +116,7 @@ void ScreenTime::restore(const QDateTime &now)
     const std::optional<int> todaySec = Preferences::readInt(today);
     m_todaySec = today.isValid() ? todaySec.value_or(-1) : 0;
     if (m_todaySec < 0 || m_todaySec > longestDaySec) {
-        reportUnreadable(todayKey, today);
+        Preferences::reportUnreadable(todayKey, today);
         forfeit = true;
     }
     if (forfeit) {
@@ -132,11 +126,11 @@ void ScreenTime::restore(const QDateTime &now)
     const QVariant unlocked = store.value(unlockedKey);
     m_dailyUnlocked = unlocked.isValid() && Preferences::readBool(unlocked).value_or(false);
     if (unlocked.isValid() && !Preferences::readBool(unlocked))
-        reportUnreadable(unlockedKey, unlocked);
+        Preferences::reportUnreadable(unlockedKey, unlocked);
     const QVariant extra = store.value(extraKey);
     m_extraSec = std::clamp(Preferences::readInt(extra).value_or(0), 0, longestDaySec);
     if (extra.isValid() && !Preferences::readInt(extra))
-        reportUnreadable(extraKey, extra);
+        Preferences::reportUnreadable(extraKey, extra);
     m_bedtimeLifted = store.value(bedtimeLiftedKey).toString();
     restoreTotals();
 
@@ -170,7 +164,7 @@ void ScreenTime::restoreTotals()
         return;
     const QJsonDocument document = QJsonDocument::fromJson(stored.toString().toUtf8());
     if (!document.isObject()) {
-        reportUnreadable(totalsKey, stored);
+        Preferences::reportUnreadable(totalsKey, stored);
         return;
     }
     const QJsonObject days = document.object();
@@ -180,7 +174,7 @@ void ScreenTime::restoreTotals()
         if (date.isValid() && seconds >= 0 && seconds <= longestDaySec)
             m_totals.insert(date, int(seconds));
         else
-            reportUnreadable(totalsKey, day.key());
+            Preferences::reportUnreadable(totalsKey, day.key());
     }
 }
 

@@ -1,5 +1,7 @@
 #include "Preferences.h"
 
+#include "base/Logging.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -104,4 +106,9 @@ std::optional<bool> Preferences::readBool(const QVariant &value)
             return false;
     }
     return std::nullopt;
+}
+
+void Preferences::reportUnreadable(const QString &key, const QVariant &value)
+{
+    qCDebug(lcSettings) << "stored value of" << key << "is unreadable:" << value;
 }

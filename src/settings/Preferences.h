@@ -23,4 +23,7 @@ public:
     static std::optional<qint64> readInteger(const QVariant &value);
     static std::optional<int> readInt(const QVariant &value);
     static std::optional<bool> readBool(const QVariant &value);
+    // Logs (at debug level) that the value stored under `key` was set aside
+    // as unreadable; the caller goes on with its safe default.
+    static void reportUnreadable(const QString &key, const QVariant &value);
 };
