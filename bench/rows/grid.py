@@ -7,10 +7,10 @@ The simulated service offers 2,000 cards (--cards) from a process of its
 own, so that neither its memory nor the covers it draws count for the app,
 whose covers come from the network as the product's do. Both windows are
 1100 × 720 and centred; the pointer rests at the screen's centre, over both
-grids, and the wheel turns the same notches at the same pace on both. A frame's time is the
-mean interval between the frames the scene graph logs while the wheel turns.
-The demo's resident memory is read once the covers shown after the scroll
-have loaded and the window stands still."""
+grids, and the wheel turns the same notches at the same pace on both. A
+frame's time is the mean interval between the frames the scene graph logs
+while the wheel turns. The demo's resident memory is read once the covers
+shown after the scroll have loaded and the window stands still."""
 import sys
 import time
 from pathlib import Path
