@@ -125,10 +125,7 @@ std::chrono::seconds KidLock::backOff(int failures)
 void KidLock::restoreFailures()
 {
     QSettings &store = Preferences::store();
-    const QVariant failures = store.value(failuresKey);
-    m_failures = std::max(0, Preferences::readInt(failures).value_or(0));
-    if (failures.isValid() && !Preferences::readInt(failures))
-        Preferences::reportUnreadable(failuresKey, failures);
+    m_failures = std::max(0, Preferences::readStored(failuresKey, Preferences::readInt).value_or(0));
     const qint64 retryAt = Preferences::readInteger(store.value(retryAtKey)).value_or(0);
     const qint64 left = std::clamp<qint64>(retryAt - Clock::current().now().toSecsSinceEpoch(), 0,
                                            backOff(m_failures).count());

@@ -90,10 +90,7 @@ void ScreenTime::restore(const QDateTime &now)
     m_lastNow = now;
     const qint64 nowSec = now.toSecsSinceEpoch();
 
-    const QVariant offset = store.value(dayOffsetKey);
-    m_dayOffsetSec = Preferences::readInt(offset).value_or(now.offsetFromUtc());
-    if (offset.isValid() && !Preferences::readInt(offset))
-        Preferences::reportUnreadable(dayOffsetKey, offset);
+    m_dayOffsetSec = Preferences::readStored(dayOffsetKey, Preferences::readInt).value_or(now.offsetFromUtc());
 
     // Anything that cannot be read costs the day its remaining time rather than resetting it.
     bool forfeit = false;
@@ -123,14 +120,8 @@ void ScreenTime::restore(const QDateTime &now)
         m_todaySec = forfeitedDaySec;
         m_dirty = true;
     }
-    const QVariant unlocked = store.value(unlockedKey);
-    m_dailyUnlocked = unlocked.isValid() && Preferences::readBool(unlocked).value_or(false);
-    if (unlocked.isValid() && !Preferences::readBool(unlocked))
-        Preferences::reportUnreadable(unlockedKey, unlocked);
-    const QVariant extra = store.value(extraKey);
-    m_extraSec = std::clamp(Preferences::readInt(extra).value_or(0), 0, longestDaySec);
-    if (extra.isValid() && !Preferences::readInt(extra))
-        Preferences::reportUnreadable(extraKey, extra);
+    m_dailyUnlocked = Preferences::readStored(unlockedKey, Preferences::readBool).value_or(false);
+    m_extraSec = std::clamp(Preferences::readStored(extraKey, Preferences::readInt).value_or(0), 0, longestDaySec);
     m_bedtimeLifted = store.value(bedtimeLiftedKey).toString();
     restoreTotals();
 

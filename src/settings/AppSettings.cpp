@@ -19,11 +19,6 @@ const QString bedtimeOnKey = QStringLiteral("st_bedtime_on");
 const QString bedtimeStartKey = QStringLiteral("st_bedtime_start_min");
 const QString bedtimeEndKey = QStringLiteral("st_bedtime_end_min");
 
-void reportWrongType(const QString &key)
-{
-    qCDebug(lcSettings) << "stored value of" << key << "has the wrong type; using the default";
-}
-
 // A one-entry list comes back from the INI format as a plain text. An empty
 // keyword would match every folder: empty entries are dropped, and a list
 // left without any is unreadable.
@@ -50,13 +45,8 @@ std::optional<QStringList> readList(const QVariant &value)
 template<typename T, typename Reader>
 void loadInto(T &field, const QString &key, Reader read)
 {
-    const QVariant stored = Preferences::store().value(key);
-    if (!stored.isValid())
-        return;
-    if (auto value = read(stored))
+    if (auto value = Preferences::readStored(key, read))
         field = *value;
-    else
-        reportWrongType(key);
 }
 
 std::optional<int> readMinuteOfDay(const QVariant &value)

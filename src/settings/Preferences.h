@@ -3,6 +3,7 @@
 #include <QSettings>
 #include <QString>
 #include <optional>
+#include <type_traits>
 
 // The per-user preference store: the registry on Windows, an INI file elsewhere.
 // The demo and the tests point it at a folder of their own.
@@ -23,7 +24,21 @@ public:
     static std::optional<qint64> readInteger(const QVariant &value);
     static std::optional<int> readInt(const QVariant &value);
     static std::optional<bool> readBool(const QVariant &value);
+    // The value stored under `key`, read with `read` (one of the above or
+    // alike); empty when there is none, and also when it cannot be read,
+    // which is logged: the caller goes on with its safe default.
+    template<typename Read>
+    static std::invoke_result_t<Read, const QVariant &> readStored(const QString &key, Read read)
+    {
+        const QVariant stored = store().value(key);
+        if (!stored.isValid())
+            return std::nullopt;
+        auto value = read(stored);
+        if (!value)
+            reportUnreadable(key, stored);
+        return value;
+    }
     // Logs (at debug level) that the value stored under `key` was set aside
-    // as unreadable; the caller goes on with its safe default.
+    // as unreadable; for values whose reading needs more than one reader.
     static void reportUnreadable(const QString &key, const QVariant &value);
 };
