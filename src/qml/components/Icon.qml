@@ -1,8 +1,7 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Quillo
 
-// A one-colour icon from icons/, tinted to `color`.
+// A one-colour icon from icons/, drawn in `color`.
 Item {
     id: icon
 
@@ -14,17 +13,9 @@ Item {
     implicitHeight: size
 
     Image {
-        id: shape
         anchors.fill: parent
-        source: icon.name ? "icons/" + icon.name + ".svg" : ""
+        source: icon.name ? TintedIcons.address(icon.name, icon.color) : ""
         sourceSize.width: Math.round(icon.size * 2)
         sourceSize.height: Math.round(icon.size * 2)
-        visible: false
-    }
-
-    ColorOverlay {
-        anchors.fill: shape
-        source: shape
-        color: icon.color
     }
 }
