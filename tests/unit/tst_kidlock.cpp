@@ -289,13 +289,16 @@ private slots:
         QVERIFY(!prompt.liveMessage); // gone with the dialog
     }
 
-    // The real dialog shows the countdown as its message.
+    // The real dialog shows the countdown as its message, and keeps its size
+    // when the countdown ends and the message goes.
     void theDialogShowsTheCountdown()
     {
         KidLockFixture f;
         f.storeDigestOf("2468");
         f.waitAfterFiveWrongPins(30);
         NavigatorWindow screen;
+        screen.window()->show(); // laid out as on screen
+        QVERIFY(QTest::qWaitForWindowExposed(screen.window()));
         f.lock->init(screen.navigator, f.window);
         auto check = f.lock->verifyParent(&f.page);
         QObject *dialog = screen.dialog();
@@ -303,6 +306,12 @@ private slots:
         QCOMPARE(dialog->property("message").toString(), QStringLiteral("密码错误次数过多，请 30 秒后再试"));
         f.clock.advance(1s);
         QTRY_COMPARE(dialog->property("message").toString(), QStringLiteral("密码错误次数过多，请 29 秒后再试"));
+        auto *box = dialog->findChild<QQuickItem *>(QStringLiteral("alertBox"));
+        QVERIFY(box);
+        const qreal heightWithMessage = box->height();
+        f.clock.advance(29s);
+        QTRY_COMPARE(dialog->property("message").toString(), QString());
+        QVERIFY(!QTest::qWaitFor([&] { return box->height() != heightWithMessage; }, 500));
         QVERIFY(screen.cancel());
         QVERIFY(!test::await(std::move(check)));
     }

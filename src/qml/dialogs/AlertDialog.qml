@@ -16,6 +16,9 @@ ModalLayer {
     property string confirmText: "确定"
     property bool destructive: false
     property bool dismissOnOutsideTap: false
+    // Keeps the message's line while it is empty, for a message that comes
+    // and goes while the alert is open: the alert then keeps its size.
+    property bool keepsMessageLine: false
     default property alias content: extra.data
     signal confirmClicked
     signal cancelClicked
@@ -24,6 +27,7 @@ ModalLayer {
     onOutsidePressed: if (dismissOnOutsideTap) reply.dismiss()
 
     data: Rectangle {
+        objectName: "alertBox"
         anchors.centerIn: parent
         width: 290
         height: box.height
@@ -64,14 +68,16 @@ ModalLayer {
                 }
                 Text {
                     width: parent.width - 32
-                    visible: alert.message !== ""
-                    text: alert.message
+                    visible: alert.message !== "" || alert.keepsMessageLine
+                    // An ideographic space holds a line as tall as a Chinese message's.
+                    text: alert.message !== "" ? alert.message : "\u3000"
                     font.pixelSize: 13
                     color: Theme.label
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
+                    Accessible.ignored: alert.message === ""
                 }
                 Column {
                     id: extra

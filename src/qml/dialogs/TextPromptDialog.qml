@@ -15,6 +15,7 @@ AlertDialog {
     // A LiveText from below the screens: its text takes the message's
     // place while set, changing as it changes.
     property var liveMessage: null
+    keepsMessageLine: liveMessage !== null
 
     Binding {
         target: dialog
