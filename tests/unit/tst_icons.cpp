@@ -1,13 +1,13 @@
+#include "KeepGlDriverLoaded.h"
 #include "ui/TintedIconProvider.h"
 
 #include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlEngine>
+#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
-#include <memory>
+#include <iterator>
 
 Q_IMPORT_QML_PLUGIN(QuilloPlugin)
 
@@ -17,53 +17,67 @@ class TestIcons : public QObject
     Q_OBJECT
 
 private slots:
-    // Drawn in a real window through the module as the screens use it: the
-    // shape's pixels carry the colour, over a white ground.
-    void anIconIsDrawnInItsColour_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QColor>("colour");
-        QTest::newRow("accent") << "play" << QColor("#007AFF");
-        QTest::newRow("destructive") << "minus-circle" << QColor("#FF3B30");
-        QTest::newRow("half-transparent black over white") << "house" << QColor::fromRgbF(0, 0, 0, 0.5);
-    }
-    void anIconIsDrawnInItsColour()
-    {
-        QFETCH(QString, name);
-        QFETCH(QColor, colour);
+    void cleanupTestCase() { keepGlDriverLoaded(); }
 
-        QQmlEngine engine;
-        QQmlComponent component(&engine);
-        component.setData(QStringLiteral(R"(
+    // Drawn in a real window through the module as the screens use it: each
+    // shape's pixels carry its colour, over a white ground.
+    void iconsAreDrawnInTheirColours()
+    {
+        struct Case {
+            const char *name;
+            QColor colour;
+        };
+        const Case cases[] = {
+            {"play", QColor("#007AFF")}, // accent
+            {"minus-circle", QColor("#FF3B30")}, // destructive
+            {"house", QColor::fromRgbF(0, 0, 0, 0.5)}, // half-transparent black over white
+        };
+        constexpr int cell = 120;
+        QString icons;
+        for (int i = 0; i < int(std::size(cases)); ++i)
+            icons += QStringLiteral("Icon { x: %1 + 12; y: 12; name: \"%2\"; color: \"%3\"; size: 96 }\n")
+                         .arg(i * cell)
+                         .arg(QLatin1String(cases[i].name), cases[i].colour.name(QColor::HexArgb));
+
+        // The engine owns the window and ends it, as in the application.
+        QQmlApplicationEngine engine;
+        engine.loadData(QStringLiteral(R"(
             import QtQuick
             import Quillo
             Window {
-                width: 120
-                height: 120
+                width: %1
+                height: %2
                 color: "white"
-                Icon { anchors.centerIn: parent; name: "%1"; color: "%2"; size: 96 }
+                visible: true
+                %3
             })")
-                              .arg(name, colour.name(QColor::HexArgb))
-                              .toUtf8(),
-                          QUrl(QStringLiteral("qrc:/Quillo/IconUnderTest.qml")));
-        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
-        QVERIFY2(window, qPrintable(component.errorString()));
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+                            .arg(int(std::size(cases)) * cell)
+                            .arg(cell)
+                            .arg(icons)
+                            .toUtf8(),
+                        QUrl(QStringLiteral("qrc:/Quillo/IconUnderTest.qml")));
+        QVERIFY(!engine.rootObjects().isEmpty());
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
         const QImage shot = window->grabWindow();
 
-        // The inkiest pixel is where the shape is solid: it shows the colour
-        // laid over the white ground.
-        QColor inkiest = Qt::white;
-        for (int y = 0; y < shot.height(); ++y)
-            for (int x = 0; x < shot.width(); ++x)
-                if (const QColor pixel = shot.pixelColor(x, y); pixel.lightness() < inkiest.lightness())
-                    inkiest = pixel;
-        const auto over = [&](float channel) { return channel * colour.alphaF() + (1 - colour.alphaF()); };
-        const QColor expected = QColor::fromRgbF(over(colour.redF()), over(colour.greenF()), over(colour.blueF()));
-        QVERIFY2(qAbs(inkiest.red() - expected.red()) <= 3 && qAbs(inkiest.green() - expected.green()) <= 3
-                     && qAbs(inkiest.blue() - expected.blue()) <= 3,
-                 qPrintable(QStringLiteral("drawn %1, expected %2").arg(inkiest.name(), expected.name())));
+        for (int i = 0; i < int(std::size(cases)); ++i) {
+            const QColor colour = cases[i].colour;
+            // The inkiest pixel is where the shape is solid: it shows the
+            // colour laid over the white ground.
+            QColor inkiest = Qt::white;
+            for (int y = 0; y < cell; ++y)
+                for (int x = i * cell; x < (i + 1) * cell; ++x)
+                    if (const QColor pixel = shot.pixelColor(x, y); pixel.lightness() < inkiest.lightness())
+                        inkiest = pixel;
+            const auto over = [&](float channel) { return channel * colour.alphaF() + (1 - colour.alphaF()); };
+            const QColor expected = QColor::fromRgbF(over(colour.redF()), over(colour.greenF()), over(colour.blueF()));
+            QVERIFY2(qAbs(inkiest.red() - expected.red()) <= 3 && qAbs(inkiest.green() - expected.green()) <= 3
+                         && qAbs(inkiest.blue() - expected.blue()) <= 3,
+                     qPrintable(QStringLiteral("%1: drawn %2, expected %3")
+                                    .arg(QLatin1String(cases[i].name), inkiest.name(), expected.name())));
+        }
     }
 
     // The address names an icon of icons/ and nothing else.
