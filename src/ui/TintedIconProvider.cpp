@@ -1,9 +1,15 @@
 #include "TintedIconProvider.h"
 
-#include <QColor>
 #include <QImageReader>
 #include <QPainter>
 #include <QRegularExpression>
+
+const QString TintedIconProvider::name = QStringLiteral("icon");
+
+QUrl TintedIconProvider::address(const QString &icon, const QColor &color)
+{
+    return QUrl(QStringLiteral("image://%1/%2/%3").arg(name, icon, color.name(QColor::HexArgb).mid(1)));
+}
 
 TintedIconProvider::TintedIconProvider()
     : QQuickImageProvider(QQuickImageProvider::Image)

@@ -9,8 +9,8 @@ class QJSEngine;
 class QQmlEngine;
 
 // Where the screens get a one-colour icon in a colour: the address of its
-// picture, from the engine's icon provider, which the first use in an engine
-// installs.
+// picture. Made once per engine, on its first icon, it installs the engine's
+// icon provider.
 class TintedIcons : public QObject
 {
     Q_OBJECT
