@@ -1,14 +1,13 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Qt5Compat.GraphicalEffects
 
 // Frosted glass: what lies behind (the backdrop) shows through, blurred.
 // Whatever scrolls underneath redraws it on every frame, so the blur is
 // cheap: the backdrop behind the glass is captured with mipmaps, averaged
 // down to one pixel per `cell` square, and stretched back smoothly, which
-// blurs about as strongly as a Gaussian of the cell's size. Only that tiny
-// picture goes through the rounded outline; the fill and the rim draw their
-// own rounded shapes.
+// blurs about as strongly as a Gaussian of the cell's size. One shader draws
+// that tiny picture inside the rounded outline and the soft shadow around
+// it; the fill and the rim are a plain rounded rectangle above.
 Item {
     id: glass
 
@@ -18,15 +17,6 @@ Item {
     default property alias content: inner.data
 
     readonly property int cell: 28
-
-    RectangularGlow {
-        anchors.fill: parent
-        anchors.topMargin: 4
-        glowRadius: 14
-        spread: 0.1
-        cornerRadius: glass.radius + glowRadius
-        color: "#1F000000"
-    }
 
     ShaderEffectSource {
         id: behind
@@ -55,18 +45,18 @@ Item {
             property variant source: behind
         }
     }
-    Rectangle {
-        id: outline
-        anchors.fill: parent
-        radius: glass.radius
-        visible: false
-        layer.enabled: true
-    }
-    OpacityMask {
-        anchors.fill: parent
-        source: averaged
-        maskSource: outline
-        visible: glass.backdrop !== null
+    ShaderEffect {
+        readonly property real reach: 14
+        readonly property real drop: 4
+        readonly property real shadowAlpha: 0.12
+        readonly property size area: Qt.size(width, height)
+        readonly property real radius: glass.radius
+        readonly property variant source: averaged
+        x: -reach
+        y: -reach
+        width: glass.width + 2 * reach
+        height: glass.height + 2 * reach
+        fragmentShader: "glass.frag.qsb"
     }
 
     Rectangle {
