@@ -84,6 +84,13 @@ def journey(quillo, out):
     resumed = resumed_position(quillo)
     if resumed < 5:
         raise JourneyFailed(f"opening the video again started over at {resumed:.1f} s")
+    # Paused where it resumed: left playing, the few seconds that are left of
+    # the clip can run out on a busy machine before back is pressed, and the
+    # history would rightly say it was watched to the end.
+    x, y, w, h = extents(find(quillo, "视频画面"))
+    xdotool("mousemove", str(x + w // 2), str(y + h // 3))
+    press(find(quillo, "暂停", pyatspi.ROLE_PUSH_BUTTON))
+    find(quillo, "播放", pyatspi.ROLE_PUSH_BUTTON)
     rate_button(quillo, "倍速")
     shot("resumed")
     press(find(quillo, "返回", pyatspi.ROLE_PUSH_BUTTON))
