@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 #include <functional>
 
 // The window operations Quillo uses, and the window's one owner: nothing
@@ -10,7 +9,6 @@
 class WindowControl : public QObject
 {
     Q_OBJECT
-    QML_ANONYMOUS
     Q_PROPERTY(bool fullScreen READ isFullScreen NOTIFY fullScreenChanged)
     Q_PROPERTY(bool fullScreenHeld READ isFullScreenHeld NOTIFY fullScreenHeldChanged)
 

@@ -2,7 +2,6 @@
 
 #include <QPointer>
 #include <QQuickItem>
-#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 class MpvPlayer;
@@ -15,7 +14,6 @@ class VideoUnderlay;
 class MpvVideoItem : public QQuickItem
 {
     Q_OBJECT
-    QML_ELEMENT
     Q_PROPERTY(QObject *player READ player WRITE setPlayer NOTIFY playerChanged)
 
 public:

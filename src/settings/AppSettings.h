@@ -2,15 +2,12 @@
 
 #include <QObject>
 #include <QStringList>
-#include <QtQml/qqmlregistration.h>
 
 // The parent's choices. Setters change the value and notify first, then write,
 // so a reader running during the write already sees the new value.
 class AppSettings : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("use the instance")
     Q_PROPERTY(QStringList kidKeywords READ kidKeywords NOTIFY changed)
     Q_PROPERTY(int restAfterMin READ restAfterMin NOTIFY changed)
     Q_PROPERTY(int restMin READ restMin NOTIFY changed)
