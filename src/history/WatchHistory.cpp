@@ -1,8 +1,8 @@
 #include "WatchHistory.h"
 
+#include "HistoryLogging.h"
 #include "StoredHistory.h"
 #include "base/AppError.h"
-#include "base/Logging.h"
 #include "settings/Preferences.h"
 
 #include <QPointer>

@@ -1,5 +1,6 @@
 #include "Library.h"
 
+#include "LibraryLogging.h"
 #include "base/Clock.h"
 #include "service/BiliClient.h"
 #include "service/BiliErrors.h"
@@ -78,7 +79,9 @@ QCoro::Task<> Library::refresh()
             if (!firstError)
                 firstError = std::current_exception();
             break; // asking again now only prolongs the refusal
-        } catch (const AppError &) {
+        } catch (const AppError &error) {
+            // Only the first failure reaches the screen.
+            qCDebug(lcLibrary).noquote() << "folder" << visits[n].id() << "not read:" << error.text();
             if (!firstError)
                 firstError = std::current_exception();
         }

@@ -1,6 +1,7 @@
 #include "MpvPlayer.h"
 
 #include "MpvCore.h"
+#include "PlaybackLogging.h"
 #include "base/AppError.h"
 #include "base/NextEmission.h"
 
@@ -273,6 +274,7 @@ void MpvPlayer::drainEvents()
             const auto *message = static_cast<mpv_event_log_message *>(event->data);
             // The HTTP status says most; later lines only repeat that the load failed.
             const QString text = QString::fromUtf8(message->text).trimmed();
+            qCDebug(lcPlayback).noquote() << message->prefix << text;
             if (message->log_level <= MPV_LOG_LEVEL_WARN &&
                 (m_lastStreamError.isEmpty() || text.contains(QStringLiteral("HTTP error"))))
                 m_lastStreamError = text;

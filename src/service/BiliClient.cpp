@@ -3,9 +3,9 @@
 #include "BiliErrors.h"
 #include "CookieJarStore.h"
 #include "ServiceAnswers.h"
+#include "ServiceLogging.h"
 #include "WbiSigner.h"
 #include "base/Clock.h"
-#include "base/Logging.h"
 #include "settings/Preferences.h"
 
 #include <QCoroNetworkReply>

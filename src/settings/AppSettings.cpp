@@ -1,7 +1,7 @@
 #include "AppSettings.h"
 
 #include "Preferences.h"
-#include "base/Logging.h"
+#include "SettingsLogging.h"
 
 #include <optional>
 

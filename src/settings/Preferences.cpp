@@ -1,6 +1,6 @@
 #include "Preferences.h"
 
-#include "base/Logging.h"
+#include "SettingsLogging.h"
 
 #include <QDir>
 #include <QFileInfo>

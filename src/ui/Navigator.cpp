@@ -2,7 +2,7 @@
 
 #include "DialogReply.h"
 #include "Toasts.h"
-#include "base/Logging.h"
+#include "UiLogging.h"
 #include "base/QmlShared.h"
 
 #include <QCoroSignal>

@@ -1,9 +1,9 @@
 #include "RootController.h"
 
-#include "base/AppError.h"
-#include "base/Logging.h"
 #include "Session.h"
+#include "base/AppError.h"
 #include "service/BiliClient.h"
+#include "service/ServiceLogging.h"
 #include "settings/AppSettings.h"
 
 #include <QPointer>

@@ -1,0 +1,3 @@
+#include "ParentalLogging.h"
+
+Q_LOGGING_CATEGORY(lcParental, "quillo.parental")
