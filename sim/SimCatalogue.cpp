@@ -261,7 +261,7 @@ SimCatalogue::SimCatalogue(SimService &sim) : m_sim(sim), m_state(std::make_shar
     sim.route(folderListPath, [state = m_state](const SimRequest &r) { return state->folderList(r); });
     sim.route(folderInfoPath, [state = m_state](const SimRequest &r) { return state->folderInfo(r); });
     sim.route(resourceListPath, [state = m_state](const SimRequest &r) { return state->resourceList(r); });
-    fillDemo();
+    _fillDemo();
 }
 
 void SimCatalogue::setFolders(const QList<Folder> &folders)
@@ -317,7 +317,7 @@ QStringList SimCatalogue::bvidsOf(const QList<Video> &videos)
 // What the demo shows: keyword folders and others, a video kept in two
 // folders, a folder longer than the five pages read, entries that cannot be
 // played, covers that are missing, and the preview mode's public folders.
-void SimCatalogue::fillDemo()
+void SimCatalogue::_fillDemo()
 {
     using enum Cover;
     const QList<Video> cartoons = series(QStringLiteral("BV1Xh4y1c7A"), QStringLiteral("小熊过河"), 9);

@@ -58,7 +58,7 @@ public:
 
 private:
     struct State;
-    void fillDemo();
+    void _fillDemo();
 
     SimService &m_sim;
     std::shared_ptr<State> m_state; // shared with the routes, which may outlive this object

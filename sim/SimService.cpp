@@ -107,12 +107,12 @@ SimService::SimService(const QHostAddress &address, QObject *parent)
     const quint16 port = listen(address, 0);
     m_baseUrl = QUrl(QStringLiteral("http://%1:%2").arg(address.toString()).arg(port));
 
-    m_routes.insert(QStringLiteral("/x/frontend/finger/spi"), [this](const SimRequest &r) { return deviceCookies(r); });
-    m_routes.insert(QStringLiteral("/x/web-interface/nav"), [this](const SimRequest &r) { return account(r); });
+    m_routes.insert(QStringLiteral("/x/frontend/finger/spi"), [this](const SimRequest &r) { return _deviceCookies(r); });
+    m_routes.insert(QStringLiteral("/x/web-interface/nav"), [this](const SimRequest &r) { return _account(r); });
     m_routes.insert(QStringLiteral("/x/passport-login/web/qrcode/generate"),
-                    [this](const SimRequest &r) { return qrGenerate(r); });
+                    [this](const SimRequest &r) { return _qrGenerate(r); });
     m_routes.insert(QStringLiteral("/x/passport-login/web/qrcode/poll"),
-                    [this](const SimRequest &r) { return qrPoll(r); });
+                    [this](const SimRequest &r) { return _qrPoll(r); });
 }
 
 QList<SimRequest> SimService::requestsTo(const QString &path) const
@@ -139,7 +139,7 @@ QString SimService::mixinKey() const
 }
 
 // Recomputed the way the service documents it, apart from the client's code.
-bool SimService::checkSignature(const SimRequest &request) const
+bool SimService::_checkSignature(const SimRequest &request) const
 {
     QList<std::pair<QString, QString>> items;
     QString rid;
@@ -161,7 +161,7 @@ bool SimService::checkSignature(const SimRequest &request) const
     return rid == QString::fromLatin1(digest.toHex());
 }
 
-bool SimService::isLoggedIn(const SimRequest &request) const
+bool SimService::_isLoggedIn(const SimRequest &request) const
 {
     const QString cookies = QString::fromUtf8(request.header("Cookie"));
     for (const QString &pair : cookies.split(QStringLiteral("; ")))
@@ -183,13 +183,13 @@ SimReply SimReply::envelope(const QJsonValue &data, int code, const QString &mes
     return json(QJsonObject{{"code", code}, {"message", message}, {"ttl", 1}, {"data", data}});
 }
 
-QJsonObject SimService::wbiImage() const
+QJsonObject SimService::_wbiImage() const
 {
     return {{"img_url", QStringLiteral("https://i0.hdslb.com/bfs/wbi/%1.png").arg(imgKey)},
             {"sub_url", QStringLiteral("https://i0.hdslb.com/bfs/wbi/%1.png").arg(subKey)}};
 }
 
-SimReply SimService::deviceCookies(const SimRequest &)
+SimReply SimService::_deviceCookies(const SimRequest &)
 {
     ++m_deviceSerial;
     return SimReply::envelope(QJsonObject{{"b_3", QStringLiteral("%1-SIM%2-infoc").arg(randomHex(8).toUpper()).arg(m_deviceSerial)},
@@ -197,10 +197,10 @@ SimReply SimService::deviceCookies(const SimRequest &)
                     0, QStringLiteral("ok"));
 }
 
-SimReply SimService::account(const SimRequest &request)
+SimReply SimService::_account(const SimRequest &request)
 {
-    if (!isLoggedIn(request))
-        return SimReply::envelope(QJsonObject{{"isLogin", false}, {"wbi_img", wbiImage()}}, -101, QStringLiteral("账号未登录"));
+    if (!_isLoggedIn(request))
+        return SimReply::envelope(QJsonObject{{"isLogin", false}, {"wbi_img", _wbiImage()}}, -101, QStringLiteral("账号未登录"));
     return SimReply::envelope(QJsonObject{
         {"isLogin", true},
         {"email_verified", 0},
@@ -213,11 +213,11 @@ SimReply SimService::account(const SimRequest &request)
         {"vipStatus", 0},
         {"vip", QJsonObject{{"type", 0}, {"status", 0}}},
         {"wallet", QJsonObject{{"mid", accountMid()}, {"bcoin_balance", 0}}},
-        {"wbi_img", wbiImage()},
+        {"wbi_img", _wbiImage()},
     });
 }
 
-SimReply SimService::qrGenerate(const SimRequest &)
+SimReply SimService::_qrGenerate(const SimRequest &)
 {
     const QString key = randomHex(32);
     m_qrPolls.insert(key, 0);
@@ -227,7 +227,7 @@ SimReply SimService::qrGenerate(const SimRequest &)
     });
 }
 
-SimReply SimService::qrPoll(const SimRequest &request)
+SimReply SimService::_qrPoll(const SimRequest &request)
 {
     const QString key = request.queryValue(QStringLiteral("qrcode_key"));
     int code = 86038; // an unknown key reads as expired
@@ -264,7 +264,7 @@ SimReply SimService::qrPoll(const SimRequest &request)
     return reply;
 }
 
-void SimService::send(QHttpServerResponder &responder, const SimReply &reply, bool withBody)
+void SimService::_send(QHttpServerResponder &responder, const SimReply &reply, bool withBody)
 {
     responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
     responder.writeHeader("Content-Type", reply.contentType);
@@ -276,7 +276,7 @@ void SimService::send(QHttpServerResponder &responder, const SimReply &reply, bo
 }
 
 // The usual answer as the fault changes it; faults that concern no answer leave it as it is.
-SimReply SimService::withFault(SimReply reply, SimFault fault)
+SimReply SimService::_withFault(SimReply reply, SimFault fault)
 {
     switch (fault) {
     case SimFault::Voucher:
@@ -309,7 +309,7 @@ SimReply SimService::withFault(SimReply reply, SimFault fault)
 }
 
 // The head of the answer promises all of it; the connection ends halfway through the body.
-void SimService::sendTruncated(QHttpServerResponder &responder, const SimReply &reply, QTcpSocket *socket)
+void SimService::_sendTruncated(QHttpServerResponder &responder, const SimReply &reply, QTcpSocket *socket)
 {
     responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
     responder.writeHeader("Content-Type", reply.contentType);
@@ -327,7 +327,7 @@ bool SimService::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     seen.query = QUrlQuery(request.url()).queryItems(QUrl::FullyDecoded);
     seen.headers = request.headers();
     if (!seen.queryValue(QStringLiteral("w_rid")).isEmpty())
-        seen.signatureValid = checkSignature(seen);
+        seen.signatureValid = _checkSignature(seen);
     m_requests.append(seen);
 
     std::optional<Fault> fault;
@@ -362,20 +362,20 @@ bool SimService::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     if (fault && fault->kind == SimFault::JsonAsText)
         reply.contentType = "text/plain; charset=utf-8";
     if (fault)
-        reply = withFault(std::move(reply), fault->kind);
+        reply = _withFault(std::move(reply), fault->kind);
 
     const bool withBody = request.method() != QHttpServerRequest::Method::Head;
     auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
     if (fault && fault->kind == SimFault::Truncated && withBody) {
-        sendTruncated(*responder, reply, socket);
+        _sendTruncated(*responder, reply, socket);
     } else if (fault && fault->kind == SimFault::Delay) {
         QTimer::singleShot(fault->delayMs, this,
                            [this, responder, reply, withBody, guard = QPointer<QTcpSocket>(socket)] {
                                if (guard)
-                                   send(*responder, reply, withBody);
+                                   _send(*responder, reply, withBody);
                            });
     } else {
-        send(*responder, reply, withBody);
+        _send(*responder, reply, withBody);
     }
     return true;
 }

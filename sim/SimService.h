@@ -113,17 +113,17 @@ private:
         int remaining;
         int delayMs;
     };
-    bool checkSignature(const SimRequest &request) const;
-    bool isLoggedIn(const SimRequest &request) const;
-    QJsonObject wbiImage() const;
-    void send(QHttpServerResponder &responder, const SimReply &reply, bool withBody);
-    static SimReply withFault(SimReply reply, SimFault fault);
-    void sendTruncated(QHttpServerResponder &responder, const SimReply &reply, QTcpSocket *socket);
+    bool _checkSignature(const SimRequest &request) const;
+    bool _isLoggedIn(const SimRequest &request) const;
+    QJsonObject _wbiImage() const;
+    void _send(QHttpServerResponder &responder, const SimReply &reply, bool withBody);
+    static SimReply _withFault(SimReply reply, SimFault fault);
+    void _sendTruncated(QHttpServerResponder &responder, const SimReply &reply, QTcpSocket *socket);
 
-    SimReply deviceCookies(const SimRequest &request);
-    SimReply account(const SimRequest &request);
-    SimReply qrGenerate(const SimRequest &request);
-    SimReply qrPoll(const SimRequest &request);
+    SimReply _deviceCookies(const SimRequest &request);
+    SimReply _account(const SimRequest &request);
+    SimReply _qrGenerate(const SimRequest &request);
+    SimReply _qrPoll(const SimRequest &request);
 
     QUrl m_baseUrl;
     QHash<QString, Route> m_routes;

@@ -41,7 +41,7 @@ void SimSsdpResponder::start()
     if (!m_listen->bind(QHostAddress::AnyIPv4, ssdpPort, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)
         || !m_listen->joinMulticastGroup(group, loopback))
         throw std::runtime_error("SSDP port on loopback: " + m_listen->errorString().toStdString());
-    connect(m_listen.get(), &QUdpSocket::readyRead, this, &SimSsdpResponder::readSearches);
+    connect(m_listen.get(), &QUdpSocket::readyRead, this, &SimSsdpResponder::_readSearches);
 
     m_notify = std::make_unique<QUdpSocket>();
     if (!m_notify->bind(QHostAddress::LocalHost, 0))
@@ -70,7 +70,7 @@ void SimSsdpResponder::announce()
     m_notify->writeDatagram(text, group, ssdpPort);
 }
 
-void SimSsdpResponder::readSearches()
+void SimSsdpResponder::_readSearches()
 {
     while (m_listen->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_listen->receiveDatagram();
@@ -82,11 +82,11 @@ void SimSsdpResponder::readSearches()
             continue;
         const QString target = headerValue(lines, QStringLiteral("ST"));
         if (servedTargets.contains(target))
-            answer(target, datagram.senderAddress(), static_cast<quint16>(datagram.senderPort()));
+            _answer(target, datagram.senderAddress(), static_cast<quint16>(datagram.senderPort()));
     }
 }
 
-void SimSsdpResponder::answer(const QString &target, const QHostAddress &to, quint16 port)
+void SimSsdpResponder::_answer(const QString &target, const QHostAddress &to, quint16 port)
 {
     const QByteArray text = "HTTP/1.1 200 OK\r\n"
                             "CACHE-CONTROL: max-age=1800\r\n"

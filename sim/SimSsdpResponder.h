@@ -29,8 +29,8 @@ public:
     int searchesAnswered() const { return m_answered; }
 
 private:
-    void readSearches();
-    void answer(const QString &target, const QHostAddress &to, quint16 port);
+    void _readSearches();
+    void _answer(const QString &target, const QHostAddress &to, quint16 port);
 
     QString m_location;
     QString m_uuid;

@@ -132,7 +132,7 @@ QByteArray SimTv::descriptionDocument() const
         .toUtf8();
 }
 
-void SimTv::settle()
+void SimTv::_settle()
 {
     if (m_state != State::Playing)
         return;
@@ -146,20 +146,20 @@ void SimTv::settle()
     }
 }
 
-qint64 SimTv::positionMs()
+qint64 SimTv::_positionMs()
 {
-    settle();
+    _settle();
     return m_positionMs;
 }
 
 int SimTv::position()
 {
-    return static_cast<int>(positionMs() / 1000);
+    return static_cast<int>(_positionMs() / 1000);
 }
 
 QString SimTv::transportState()
 {
-    settle();
+    _settle();
     switch (m_state) {
     case State::NoMedia:
         return QStringLiteral("NO_MEDIA_PRESENT");
@@ -173,9 +173,9 @@ QString SimTv::transportState()
     return {};
 }
 
-SimTv::Answer SimTv::positionInfo()
+SimTv::Answer SimTv::_positionInfo()
 {
-    settle();
+    _settle();
     QString uri = m_uri;
     qint64 duration = m_durationMs;
     qint64 position = m_positionMs;
@@ -197,7 +197,7 @@ SimTv::Answer SimTv::positionInfo()
                            {"AbsTime", rel}, {"RelCount", "2147483647"}, {"AbsCount", "2147483647"}})};
 }
 
-SimTv::Answer SimTv::control(const QString &serviceType, const Request &request,
+SimTv::Answer SimTv::_control(const QString &serviceType, const Request &request,
                              const QHash<QString, QString> &arguments)
 {
     const QString &action = request.action;
@@ -223,7 +223,7 @@ SimTv::Answer SimTv::control(const QString &serviceType, const Request &request,
         return {500, fault(401, QStringLiteral("Invalid Action"))};
     }
 
-    settle();
+    _settle();
     if (action == QLatin1String("SetAVTransportURI")) {
         m_oldUri = m_uri;
         m_oldDurationMs = m_durationMs;
@@ -237,7 +237,7 @@ SimTv::Answer SimTv::control(const QString &serviceType, const Request &request,
         return ok();
     }
     if (action == QLatin1String("GetPositionInfo"))
-        return positionInfo();
+        return _positionInfo();
     if (m_state == State::NoMedia)
         return {500, fault(701, QStringLiteral("Transition not available"))};
     if (action == QLatin1String("Play")) {
@@ -318,12 +318,12 @@ bool SimTv::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
     if (xml.hasError() || seen.action.isEmpty() || seen.soapAction != expectedAction)
         answer = {500, fault(401, QStringLiteral("Invalid Action"))};
     else
-        answer = control(serviceType, seen, arguments);
+        answer = _control(serviceType, seen, arguments);
 
     if (quirks.silent)
         return true; // the connection stays open and silent
     if (quirks.answerDelay.count() > 0)
-        answerLater(responder, socket, answer, quirks.answerDelay);
+        _answerLater(responder, socket, answer, quirks.answerDelay);
     else
         responder->write(answer.body, "text/xml; charset=\"utf-8\"",
                          static_cast<QHttpServerResponder::StatusCode>(answer.status));
@@ -335,7 +335,7 @@ void SimTv::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket
     makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
 }
 
-QCoro::Task<> SimTv::answerLater(std::shared_ptr<QHttpServerResponder> responder, QPointer<QTcpSocket> socket,
+QCoro::Task<> SimTv::_answerLater(std::shared_ptr<QHttpServerResponder> responder, QPointer<QTcpSocket> socket,
                                  Answer answer, std::chrono::milliseconds delay)
 {
     QPointer<SimTv> self(this);

@@ -90,11 +90,11 @@ private:
     };
     enum class State { NoMedia, Stopped, Playing, Paused };
 
-    Answer control(const QString &serviceType, const Request &request, const QHash<QString, QString> &arguments);
-    Answer positionInfo();
-    void settle(); // moves a playing media on to now, and to its end
-    qint64 positionMs();
-    QCoro::Task<> answerLater(std::shared_ptr<QHttpServerResponder> responder, QPointer<QTcpSocket> socket,
+    Answer _control(const QString &serviceType, const Request &request, const QHash<QString, QString> &arguments);
+    Answer _positionInfo();
+    void _settle(); // moves a playing media on to now, and to its end
+    qint64 _positionMs();
+    QCoro::Task<> _answerLater(std::shared_ptr<QHttpServerResponder> responder, QPointer<QTcpSocket> socket,
                               Answer answer, std::chrono::milliseconds delay);
 
     QString m_friendlyName;

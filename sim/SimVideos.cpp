@@ -244,7 +244,7 @@ SimVideos::SimVideos(SimService &sim) : m_state(std::make_shared<State>())
 {
     m_state->siteBase = sim.baseUrl();
     m_state->mediaBase = sim.baseUrl();
-    fillDemo();
+    _fillDemo();
     sim.route(detailPath, [state = m_state](const SimRequest &r) { return state->detailAnswer(r); });
     sim.route(streamPath, [state = m_state](const SimRequest &r) { return state->streamAnswer(r); });
 }
@@ -270,7 +270,7 @@ void SimVideos::setMediaBase(const QUrl &base)
     m_state->mediaBase = base;
 }
 
-void SimVideos::fillDemo()
+void SimVideos::_fillDemo()
 {
     const State &s = *m_state;
     setDetail(singlePart, detail(singlePart, 1105001, "小猪佩奇 泥坑跳跳", s.coverUrl(singlePart),

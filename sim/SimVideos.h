@@ -37,7 +37,7 @@ public:
 
 private:
     struct State;
-    void fillDemo();
+    void _fillDemo();
 
     std::shared_ptr<State> m_state; // shared with the routes, which may outlive this object
 };

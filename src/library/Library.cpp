@@ -34,7 +34,7 @@ QCoro::Task<QList<FavFolder>> Library::_fetchFolders()
     co_return folders;
 }
 
-void Library::storeVideos(qint64 folderId, const QList<VideoItem> &videos)
+void Library::_storeVideos(qint64 folderId, const QList<VideoItem> &videos)
 {
     m_videosByFolder.insert(folderId, videos);
     emit changed();
@@ -74,7 +74,7 @@ QCoro::Task<> Library::refresh()
             const QList<VideoItem> videos = co_await m_client.favVideos(visits[n].id());
             if (generation != m_generation)
                 co_return;
-            storeVideos(visits[n].id(), videos);
+            _storeVideos(visits[n].id(), videos);
         } catch (const BiliRiskControlException &) {
             if (!firstError)
                 firstError = std::current_exception();
@@ -116,7 +116,7 @@ QCoro::Task<QList<VideoItem>> Library::videosOf(FavFolder folder)
     const quint64 generation = m_generation;
     const QList<VideoItem> videos = co_await m_client.favVideos(folder.id());
     if (generation == m_generation)
-        storeVideos(folder.id(), videos);
+        _storeVideos(folder.id(), videos);
     co_return videos;
 }
 

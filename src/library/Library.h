@@ -56,7 +56,7 @@ signals:
 private:
     // The folder list that applies now; touches nothing here.
     QCoro::Task<QList<FavFolder>> _fetchFolders();
-    void storeVideos(qint64 folderId, const QList<VideoItem> &videos);
+    void _storeVideos(qint64 folderId, const QList<VideoItem> &videos);
 
     BiliClient &m_client;
     QList<FavFolder> m_folders;

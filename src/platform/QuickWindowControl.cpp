@@ -14,18 +14,18 @@ QuickWindowControl::QuickWindowControl(QWindow *window, QObject *parent)
 {
     m_window->installEventFilter(this);
     m_wasFullScreen = isFullScreen();
-    connect(m_window, &QWindow::windowStateChanged, this, &QuickWindowControl::onStateChanged);
+    connect(m_window, &QWindow::windowStateChanged, this, &QuickWindowControl::_onStateChanged);
     // The system may have taken the keyboard back while the window was away.
     connect(m_window, &QWindow::activeChanged, this, [this] {
         if (m_held && m_window->isActive())
-            keepKeyboard(true);
+            _keepKeyboard(true);
     });
 }
 
 QuickWindowControl::~QuickWindowControl()
 {
     if (m_held)
-        keepKeyboard(false);
+        _keepKeyboard(false);
 }
 
 void QuickWindowControl::prepareToShow()
@@ -87,9 +87,9 @@ bool QuickWindowControl::setFullScreen(bool on)
     if (m_held)
         return on;
     if (on)
-        enterFullScreen();
+        _enterFullScreen();
     else
-        leaveFullScreen();
+        _leaveFullScreen();
     return true;
 }
 
@@ -99,14 +99,14 @@ void QuickWindowControl::holdFullScreen(bool on)
         return;
     m_held = on;
     if (on)
-        enterFullScreen();
+        _enterFullScreen();
     else
-        leaveFullScreen();
-    keepKeyboard(on);
+        _leaveFullScreen();
+    _keepKeyboard(on);
     emit fullScreenHeldChanged();
 }
 
-void QuickWindowControl::keepKeyboard(bool on)
+void QuickWindowControl::_keepKeyboard(bool on)
 {
 #ifdef Q_OS_WIN
     // The system acts on them before any window sees them: a keyboard hook
@@ -123,7 +123,7 @@ void QuickWindowControl::keepKeyboard(bool on)
 #endif
 }
 
-void QuickWindowControl::enterFullScreen()
+void QuickWindowControl::_enterFullScreen()
 {
     if (isFullScreen())
         return;
@@ -131,7 +131,7 @@ void QuickWindowControl::enterFullScreen()
     m_window->showFullScreen();
 }
 
-void QuickWindowControl::leaveFullScreen()
+void QuickWindowControl::_leaveFullScreen()
 {
     if (!isFullScreen())
         return;
@@ -141,7 +141,7 @@ void QuickWindowControl::leaveFullScreen()
         m_window->showNormal();
 }
 
-void QuickWindowControl::onStateChanged()
+void QuickWindowControl::_onStateChanged()
 {
     const bool fullScreen = isFullScreen();
     if (fullScreen != m_wasFullScreen) {
@@ -150,17 +150,17 @@ void QuickWindowControl::onStateChanged()
     }
     // The window manager or a platform shortcut took the held window out of
     // full screen (or minimised it): put it back once that change is done.
-    if (m_held && !isFullScreenShown()) {
+    if (m_held && !_isFullScreenShown()) {
         QTimer::singleShot(0, this, [this] {
-            if (m_held && m_window && !isFullScreenShown())
+            if (m_held && m_window && !_isFullScreenShown())
                 m_window->showFullScreen();
         });
     } else if (m_held) {
-        keepKeyboard(true);
+        _keepKeyboard(true);
     }
 }
 
-bool QuickWindowControl::isFullScreenShown() const
+bool QuickWindowControl::_isFullScreenShown() const
 {
     const Qt::WindowStates states = m_window->windowStates();
     return (states & Qt::WindowFullScreen) && !(states & Qt::WindowMinimized);
@@ -178,7 +178,7 @@ bool QuickWindowControl::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_window && m_held) {
         // Mapped again (after a minimise, say): the grab ended with the unmap.
         if (event->type() == QEvent::Expose && m_window->isExposed())
-            keepKeyboard(true);
+            _keepKeyboard(true);
         // With the keyboard kept, Alt+F4 may reach the window instead of the
         // system (under X11 it always does); it still asks to close.
         if (event->type() == QEvent::KeyPress) {

@@ -36,13 +36,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void enterFullScreen();
-    void leaveFullScreen();
-    void onStateChanged();
-    bool isFullScreenShown() const;
+    void _enterFullScreen();
+    void _leaveFullScreen();
+    void _onStateChanged();
+    bool _isFullScreenShown() const;
     // Keeps the system's switch-away shortcuts (Alt+Tab, the Windows key, ...)
     // from acting while full screen is held.
-    void keepKeyboard(bool on);
+    void _keepKeyboard(bool on);
 
     QPointer<QWindow> m_window;
     CloseHandler m_closeHandler;

@@ -4,7 +4,7 @@
 
 QCoro::Task<bool> BiliClient::checkLogin()
 {
-    const Answer answer = co_await send(apiUrl(QStringLiteral("/x/web-interface/nav")), {}, false);
+    const Answer answer = co_await _send(apiUrl(QStringLiteral("/x/web-interface/nav")), {}, false);
     const QJsonValue data = answer.body.value(QLatin1String("data"));
     if (auto key = ServiceAnswers::signingKey(data))
         m_mixinKey = std::move(key);
@@ -26,7 +26,7 @@ QCoro::Task<int> BiliClient::qrPoll(QString key)
 {
     // Built before the co_await: g++ 12 cannot keep a braced list in the coroutine frame.
     const QueryParams params{{QStringLiteral("qrcode_key"), key}};
-    const Answer answer = co_await send(passportUrl(QStringLiteral("/x/passport-login/web/qrcode/poll")), params, false);
+    const Answer answer = co_await _send(passportUrl(QStringLiteral("/x/passport-login/web/qrcode/poll")), params, false);
     const int code = ServiceAnswers::qrPollCode(answer.body);
     if (code == 0) {
         _absorbSetCookies(answer.headers);

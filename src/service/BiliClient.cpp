@@ -64,14 +64,14 @@ QUrl BiliClient::passportUrl(const QString &path) const
     return m_endpoints.passport.resolved(QUrl(path));
 }
 
-void BiliClient::restoreCookies()
+void BiliClient::_restoreCookies()
 {
     const QVariant stored = Preferences::store().value(cookiesKey);
     if (!stored.isValid())
         return;
     if (auto jar = CookieJarStore::decode(stored.toString())) {
         for (const QString &name : jar->names())
-            _cookies.set(name, jar->value(name));
+            m_cookies.set(name, jar->value(name));
         return;
     }
     // The parent logs in again; the unreadable value is replaced at the next write.
@@ -80,14 +80,14 @@ void BiliClient::restoreCookies()
 
 QCoro::Task<> BiliClient::init()
 {
-    restoreCookies();
-    if (_cookies.contains(QStringLiteral("buvid3")))
+    _restoreCookies();
+    if (m_cookies.contains(QStringLiteral("buvid3")))
         co_return;
     try {
         const auto device =
             ServiceAnswers::deviceCookies(co_await _get(apiUrl(QStringLiteral("/x/frontend/finger/spi"))));
-        _cookies.set(QStringLiteral("buvid3"), device.buvid3);
-        _cookies.set(QStringLiteral("buvid4"), device.buvid4);
+        m_cookies.set(QStringLiteral("buvid3"), device.buvid3);
+        m_cookies.set(QStringLiteral("buvid4"), device.buvid4);
         _persistCookies();
     } catch (const AppError &error) {
         // Start without device cookies; the next start tries again.
@@ -97,7 +97,7 @@ QCoro::Task<> BiliClient::init()
 
 void BiliClient::_persistCookies()
 {
-    const auto encoded = CookieJarStore::encode(_cookies);
+    const auto encoded = CookieJarStore::encode(m_cookies);
     if (!encoded) {
         qCWarning(lcService) << "cookie jar could not be protected; not stored";
         return;
@@ -109,14 +109,14 @@ void BiliClient::_persistCookies()
 
 QCoro::Task<> BiliClient::logout()
 {
-    _cookies.retainOnly(deviceCookies);
+    m_cookies.retainOnly(deviceCookies);
     m_mid = 0;
     m_uname.clear();
     _persistCookies();
     co_return;
 }
 
-QCoro::Task<BiliClient::Answer> BiliClient::send(QUrl address, const QueryParams &params, bool riskControlIsError)
+QCoro::Task<BiliClient::Answer> BiliClient::_send(QUrl address, const QueryParams &params, bool riskControlIsError)
 {
     if (!params.isEmpty())
         address.setQuery(QString::fromLatin1(queryString(params)), QUrl::StrictMode);
@@ -124,7 +124,7 @@ QCoro::Task<BiliClient::Answer> BiliClient::send(QUrl address, const QueryParams
     request.setRawHeader("User-Agent", userAgent);
     request.setRawHeader("Referer", m_endpoints.referer);
     // An empty jar sends no Cookie header at all, as a browser without cookies does.
-    if (!_cookies.isEmpty())
+    if (!m_cookies.isEmpty())
         request.setRawHeader("Cookie", _cookieHeader().toUtf8());
     // The jar is ours alone: Qt must neither add nor keep cookies.
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
@@ -155,7 +155,7 @@ QCoro::Task<QJsonValue> BiliClient::_get(QUrl address, QueryParams params, bool 
         co_await _ensureWbiKey();
         params = _wbiSign(params);
     }
-    const Answer answer = co_await send(std::move(address), params, true);
+    const Answer answer = co_await _send(std::move(address), params, true);
     co_return ServiceAnswers::data(answer.body);
 }
 

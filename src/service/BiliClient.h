@@ -49,7 +49,7 @@ public:
     QByteArray referer() const { return m_endpoints.referer; }
     qint64 mid() const { return m_mid; }
     QString uname() const { return m_uname; }
-    const CookieJar &cookies() const { return _cookies; }
+    const CookieJar &cookies() const { return m_cookies; }
 
     // Restores the jar and fetches the device cookies once.
     QCoro::Task<> init();
@@ -85,9 +85,9 @@ private:
     // The envelope: yields the answer's "data" or throws.
     QCoro::Task<QJsonValue> _get(QUrl address, QueryParams params = {}, bool sign = false);
 
-    QString _cookieHeader() const { return _cookies.header(); }
+    QString _cookieHeader() const { return m_cookies.header(); }
     void _persistCookies();
-    void _absorbSetCookies(const CookieJar::Headers &headers) { _cookies.absorbSetCookies(headers); }
+    void _absorbSetCookies(const CookieJar::Headers &headers) { m_cookies.absorbSetCookies(headers); }
 
     static QString _keyFromUrl(const QString &address);
     QueryParams _wbiSign(const QueryParams &params) const;
@@ -101,12 +101,12 @@ private:
         CookieJar::Headers headers;
     };
     // Sends a GET with the base headers and the jar; throws HttpError or ParseError.
-    QCoro::Task<Answer> send(QUrl address, const QueryParams &params, bool riskControlIsError);
-    void restoreCookies();
+    QCoro::Task<Answer> _send(QUrl address, const QueryParams &params, bool riskControlIsError);
+    void _restoreCookies();
 
     ServiceEndpoints m_endpoints;
     QNetworkAccessManager m_http;
-    CookieJar _cookies;
+    CookieJar m_cookies;
     std::optional<QString> m_mixinKey;
     qint64 m_mid = 0;
     QString m_uname;

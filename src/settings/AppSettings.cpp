@@ -82,7 +82,7 @@ void AppSettings::load()
     loadInto(m_bedtimeEndMin, bedtimeEndKey, readMinuteOfDay);
 }
 
-void AppSettings::write(const QString &key, const QVariant &value)
+void AppSettings::_write(const QString &key, const QVariant &value)
 {
     Preferences::store().setValue(key, value);
     if (!Preferences::flush())
@@ -95,54 +95,54 @@ void AppSettings::setKidKeywords(const QStringList &keywords)
         return;
     m_kidKeywords = keywords;
     emit changed();
-    write(keywordsKey, keywords);
+    _write(keywordsKey, keywords);
 }
 
 void AppSettings::setRestAfterMin(int minutes)
 {
     m_restAfterMin = minutes;
     emit changed();
-    write(restAfterKey, minutes);
+    _write(restAfterKey, minutes);
 }
 
 void AppSettings::setRestMin(int minutes)
 {
     m_restMin = minutes;
     emit changed();
-    write(restKey, minutes);
+    _write(restKey, minutes);
 }
 
 void AppSettings::setDailyLimitMin(int minutes)
 {
     m_dailyLimitMin = minutes;
     emit changed();
-    write(dailyKey, minutes);
+    _write(dailyKey, minutes);
 }
 
 void AppSettings::setTrialMode(bool on)
 {
     m_trialMode = on;
     emit changed();
-    write(trialKey, on);
+    _write(trialKey, on);
 }
 
 void AppSettings::setBedtimeOn(bool on)
 {
     m_bedtimeOn = on;
     emit changed();
-    write(bedtimeOnKey, on);
+    _write(bedtimeOnKey, on);
 }
 
 void AppSettings::setBedtimeStartMin(int minute)
 {
     m_bedtimeStartMin = minuteOfDay(minute);
     emit changed();
-    write(bedtimeStartKey, m_bedtimeStartMin);
+    _write(bedtimeStartKey, m_bedtimeStartMin);
 }
 
 void AppSettings::setBedtimeEndMin(int minute)
 {
     m_bedtimeEndMin = minuteOfDay(minute);
     emit changed();
-    write(bedtimeEndKey, m_bedtimeEndMin);
+    _write(bedtimeEndKey, m_bedtimeEndMin);
 }

@@ -52,7 +52,7 @@ signals:
     void changed();
 
 private:
-    void write(const QString &key, const QVariant &value);
+    void _write(const QString &key, const QVariant &value);
 
     QStringList m_kidKeywords{QStringLiteral("儿童")};
     int m_restAfterMin = 30;

@@ -47,14 +47,14 @@ void CastSheetController::_search()
     }
 }
 
-bool CastSheetController::casting() const
+bool CastSheetController::_casting() const
 {
     return m_session.connected();
 }
 
-QList<std::shared_ptr<Renderer>> CastSheetController::offered() const
+QList<std::shared_ptr<Renderer>> CastSheetController::_offered() const
 {
-    if (!casting())
+    if (!_casting())
         return m_devices;
     // Another TV of the same name could not be told apart from the current one.
     const QString current = m_session.device()->friendlyName();
@@ -67,7 +67,7 @@ QList<std::shared_ptr<Renderer>> CastSheetController::offered() const
 
 QString CastSheetController::title() const
 {
-    if (casting())
+    if (_casting())
         return QStringLiteral("正在投屏到「") + m_session.device()->friendlyName() + QStringLiteral("」");
     return QStringLiteral("选择投屏设备");
 }
@@ -78,8 +78,8 @@ QString CastSheetController::message() const
         return *m_error;
     if (m_connecting)
         return QStringLiteral("正在连接…");
-    if (casting())
-        return offered().isEmpty() ? QStringLiteral("正在搜索其他可投屏的设备…")
+    if (_casting())
+        return _offered().isEmpty() ? QStringLiteral("正在搜索其他可投屏的设备…")
                                    : QStringLiteral("点其他设备可直接换过去接着播");
     if (m_devices.isEmpty())
         return QStringLiteral("正在搜索局域网里的电视/投屏设备…\n请确认手机和电视连着同一个 Wi-Fi");
@@ -89,8 +89,8 @@ QString CastSheetController::message() const
 QStringList CastSheetController::deviceLabels() const
 {
     QStringList labels;
-    for (const std::shared_ptr<Renderer> &device : offered())
-        labels.append(casting() ? QStringLiteral("换到「") + device->friendlyName() + QStringLiteral("」")
+    for (const std::shared_ptr<Renderer> &device : _offered())
+        labels.append(_casting() ? QStringLiteral("换到「") + device->friendlyName() + QStringLiteral("」")
                                 : device->friendlyName());
     return labels;
 }

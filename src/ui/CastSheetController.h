@@ -45,13 +45,13 @@ public:
     void componentComplete() override;
 
     QString title() const;
-    bool searching() const { return !casting(); }
+    bool searching() const { return !_casting(); }
     QString message() const;
     QStringList deviceLabels() const;
-    bool canStop() const { return casting(); }
+    bool canStop() const { return _casting(); }
     bool connecting() const { return m_connecting; }
 
-    Q_INVOKABLE void pick(int row) { _cast(offered().value(row)); }
+    Q_INVOKABLE void pick(int row) { _cast(_offered().value(row)); }
     Q_INVOKABLE void stopCasting();
 
 signals:
@@ -62,8 +62,8 @@ signals:
 private:
     friend class TestCastSheet;
 
-    bool casting() const;
-    QList<std::shared_ptr<Renderer>> offered() const;
+    bool _casting() const;
+    QList<std::shared_ptr<Renderer>> _offered() const;
     void _search();
     void _onSession() { emit changed(); }
     QCoro::Task<> _cast(std::shared_ptr<Renderer> renderer);

@@ -80,7 +80,7 @@ QString HomeTabController::_errText(const AppError &error)
     return text;
 }
 
-void HomeTabController::showDisplayed()
+void HomeTabController::_showDisplayed()
 {
     const auto &folders = m_library.folders();
     if (m_selected < 0)
@@ -96,10 +96,10 @@ QCoro::Task<> HomeTabController::_reload()
 {
     if (m_refreshing)
         co_return;
-    co_await refresh();
+    co_await _refresh();
 }
 
-QCoro::Task<> HomeTabController::refresh()
+QCoro::Task<> HomeTabController::_refresh()
 {
     QPointer<HomeTabController> self(this);
     const quint64 run = ++m_refreshRun;
@@ -134,7 +134,7 @@ QCoro::Task<> HomeTabController::refresh()
     }
     m_loading = false;
     m_refreshing = false;
-    showDisplayed();
+    _showDisplayed();
 }
 
 QCoro::Task<> HomeTabController::_pull()
@@ -179,7 +179,7 @@ QCoro::Task<> HomeTabController::_selectFolder(int index)
     if (failure)
         m_error = failure;
     m_loading = false;
-    showDisplayed();
+    _showDisplayed();
 }
 
 QCoro::Task<> HomeTabController::_setTrial(bool on)
@@ -189,7 +189,7 @@ QCoro::Task<> HomeTabController::_setTrial(bool on)
     m_selected = -1;
     // A refresh still running fetches for the old source and stores nothing:
     // the new source needs its own.
-    co_await refresh();
+    co_await _refresh();
 }
 
 QCoro::Task<> HomeTabController::_openSettings()

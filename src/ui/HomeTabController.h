@@ -77,9 +77,9 @@ private:
     static QString _chipLabel(const QString &title, const QStringList &keywords);
     static QString _errText(const AppError &error);
 
-    QCoro::Task<> refresh();
+    QCoro::Task<> _refresh();
     QCoro::Task<> _loadSelection();
-    void showDisplayed();
+    void _showDisplayed();
 
     Library &m_library;
     Screens &m_screens;

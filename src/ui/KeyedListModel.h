@@ -39,12 +39,12 @@ protected:
             beginInsertRows({}, 0, int(wanted.size()) - 1);
             rows = std::move(wanted);
             endInsertRows();
-        } else if (wanted.size() <= rows.size() && inOrderWithin(wanted, rows, same))
-            removeAllBut(rows, wanted, same);
-        else if (rows.size() < wanted.size() && inOrderWithin(rows, wanted, same))
-            insertAllOf(rows, wanted, same);
+        } else if (wanted.size() <= rows.size() && _inOrderWithin(wanted, rows, same))
+            _removeAllBut(rows, wanted, same);
+        else if (rows.size() < wanted.size() && _inOrderWithin(rows, wanted, same))
+            _insertAllOf(rows, wanted, same);
         else
-            rearrange(rows, std::move(wanted), keyOf);
+            _rearrange(rows, std::move(wanted), keyOf);
         if (rows.size() != before)
             emit countChanged();
     }
@@ -52,7 +52,7 @@ protected:
 private:
     // Whether every row of part is in whole, in the same order.
     template <typename Row, typename Same>
-    static bool inOrderWithin(const QList<Row> &part, const QList<Row> &whole, Same same)
+    static bool _inOrderWithin(const QList<Row> &part, const QList<Row> &whole, Same same)
     {
         qsizetype found = 0;
         for (qsizetype at = 0; at < whole.size() && found < part.size(); ++at)
@@ -63,7 +63,7 @@ private:
 
     // rows holds wanted's rows in wanted's order, and others between them.
     template <typename Row, typename Same>
-    void removeAllBut(QList<Row> &rows, const QList<Row> &wanted, Same same)
+    void _removeAllBut(QList<Row> &rows, const QList<Row> &wanted, Same same)
     {
         qsizetype kept = wanted.size() - 1;
         for (int row = int(rows.size()) - 1; row >= 0;) {
@@ -79,12 +79,12 @@ private:
             rows.remove(row + 1, last - row);
             endRemoveRows();
         }
-        changeDiffering(rows, wanted);
+        _changeDiffering(rows, wanted);
     }
 
     // wanted holds rows' rows in rows' order, and others between them.
     template <typename Row, typename Same>
-    void insertAllOf(QList<Row> &rows, const QList<Row> &wanted, Same same)
+    void _insertAllOf(QList<Row> &rows, const QList<Row> &wanted, Same same)
     {
         for (int row = 0; row < wanted.size(); ++row) {
             const auto isNext = [&](int at) { return row < rows.size() && same(rows.at(row), wanted.at(at)); };
@@ -93,14 +93,14 @@ private:
             int last = row;
             while (last + 1 < wanted.size() && !isNext(last + 1))
                 ++last;
-            insertRun(rows, wanted, row, last);
+            _insertRun(rows, wanted, row, last);
             row = last;
         }
-        changeDiffering(rows, wanted);
+        _changeDiffering(rows, wanted);
     }
 
     template <typename Row, typename KeyOf>
-    void rearrange(QList<Row> &rows, QList<Row> wanted, KeyOf keyOf)
+    void _rearrange(QList<Row> &rows, QList<Row> wanted, KeyOf keyOf)
     {
         using Key = std::remove_cvref_t<std::invoke_result_t<KeyOf, const Row &>>;
         const auto keys = [&](const QList<Row> &list) {
@@ -139,7 +139,7 @@ private:
                 int last = row;
                 while (last + 1 < wanted.size() && !rowKeys.contains(std::invoke(keyOf, wanted.at(last + 1))))
                     ++last;
-                insertRun(rows, wanted, row, last);
+                _insertRun(rows, wanted, row, last);
                 row = last;
                 continue;
             }
@@ -152,12 +152,12 @@ private:
                 endMoveRows();
             }
         }
-        changeDiffering(rows, wanted);
+        _changeDiffering(rows, wanted);
     }
 
     // Inserts wanted's rows first to last at first.
     template <typename Row>
-    void insertRun(QList<Row> &rows, const QList<Row> &wanted, int first, int last)
+    void _insertRun(QList<Row> &rows, const QList<Row> &wanted, int first, int last)
     {
         beginInsertRows({}, first, last);
         rows.insert(first, last - first + 1, wanted.at(first));
@@ -168,7 +168,7 @@ private:
 
     // rows and wanted have the same keys in the same order now.
     template <typename Row>
-    void changeDiffering(QList<Row> &rows, const QList<Row> &wanted)
+    void _changeDiffering(QList<Row> &rows, const QList<Row> &wanted)
     {
         for (int row = 0; row < rows.size(); ++row) {
             if (!(rows.at(row) == wanted.at(row))) {

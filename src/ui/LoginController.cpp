@@ -23,13 +23,13 @@ LoginController::LoginController(BiliClient &client, QObject *parent)
 
 LoginController::~LoginController()
 {
-    stopPolling();
+    _stopPolling();
 }
 
 QCoro::Task<> LoginController::_refresh()
 {
     QPointer<LoginController> self(this);
-    stopPolling();
+    _stopPolling();
     m_qrUrl.clear();
     m_retry = false;
     m_status = fetchingText;
@@ -42,7 +42,7 @@ QCoro::Task<> LoginController::_refresh()
         m_qrKey = login.key;
         m_status = QStringLiteral("请用哔哩哔哩 App 扫码登录");
         emit changed();
-        pollEveryTwoSeconds(m_generation);
+        _pollEveryTwoSeconds(m_generation);
     } catch (const AppError &) {
         if (!self)
             co_return;
@@ -52,7 +52,7 @@ QCoro::Task<> LoginController::_refresh()
     }
 }
 
-QCoro::Task<> LoginController::pollEveryTwoSeconds(int generation)
+QCoro::Task<> LoginController::_pollEveryTwoSeconds(int generation)
 {
     QPointer<LoginController> self(this);
     while (true) {
@@ -74,13 +74,13 @@ QCoro::Task<> LoginController::_poll()
             co_return;
         switch (code) {
         case 0:
-            stopPolling();
+            _stopPolling();
             co_await m_client.checkLogin();
             if (self)
                 emit loggedIn();
             break;
         case 86038:
-            stopPolling();
+            _stopPolling();
             m_retry = true;
             m_status = QStringLiteral("二维码已过期，点击刷新");
             emit changed();

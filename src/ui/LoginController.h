@@ -46,8 +46,8 @@ private:
     QCoro::Task<> _refresh();
     QCoro::Task<> _poll();
 
-    QCoro::Task<> pollEveryTwoSeconds(int generation);
-    void stopPolling() { ++m_generation; }
+    QCoro::Task<> _pollEveryTwoSeconds(int generation);
+    void _stopPolling() { ++m_generation; }
 
     BiliClient &m_client;
     QString m_qrUrl;

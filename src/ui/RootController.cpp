@@ -15,7 +15,7 @@ RootController::RootController(QObject *parent) : RootController(BiliClient::i()
 RootController::RootController(BiliClient &client, Session &session, QObject *parent)
     : QObject(parent), m_client(client)
 {
-    connect(&session, &Session::ended, this, [this] { setState(State::LoggedOut); });
+    connect(&session, &Session::ended, this, [this] { _setState(State::LoggedOut); });
 }
 
 QCoro::Task<> RootController::bootstrap()
@@ -33,15 +33,15 @@ QCoro::Task<> RootController::bootstrap()
         qCDebug(lcService) << "login check failed:" << error.what();
     }
     if (self)
-        setState(loggedIn ? State::LoggedIn : State::LoggedOut);
+        _setState(loggedIn ? State::LoggedIn : State::LoggedOut);
 }
 
 void RootController::onLoggedIn()
 {
-    setState(State::LoggedIn);
+    _setState(State::LoggedIn);
 }
 
-void RootController::setState(State state)
+void RootController::_setState(State state)
 {
     if (m_state == state)
         return;

@@ -41,7 +41,7 @@ signals:
     void stateChanged();
 
 private:
-    void setState(State state);
+    void _setState(State state);
 
     BiliClient &m_client;
     State m_state = State::Checking;

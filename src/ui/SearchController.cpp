@@ -19,7 +19,7 @@ void SearchController::setQuery(const QString &query)
         return;
     m_query = query;
     emit queryChanged();
-    match();
+    _match();
 }
 
 QString SearchController::message() const
@@ -55,10 +55,10 @@ QCoro::Task<> SearchController::_load()
             co_return;
         m_error = error.text();
     }
-    match();
+    _match();
 }
 
-void SearchController::match()
+void SearchController::_match()
 {
     QList<VideoItem> found;
     const QString q = m_query.trimmed().toLower();

@@ -44,7 +44,7 @@ private:
 
     QCoro::Task<> _load();
 
-    void match();
+    void _match();
 
     Library &m_library;
     QString m_query;

@@ -60,7 +60,7 @@ QString SettingsController::kidLockTitle() const
     return kidLocked() ? QStringLiteral("退出儿童锁定") : QStringLiteral("进入儿童锁定（全屏，退出需家长密码）");
 }
 
-QCoro::Task<> SettingsController::openBehindPin(Page page)
+QCoro::Task<> SettingsController::_openBehindPin(Page page)
 {
     QPointer<SettingsController> self(this);
     const bool verified = co_await m_services.kidLock.verifyParent(self.data());

@@ -56,8 +56,8 @@ public:
     bool kidLocked() const;
     QString kidLockTitle() const;
 
-    Q_INVOKABLE void openTimeLimit() { openBehindPin(Page::TimeLimit); }
-    Q_INVOKABLE void openKeywords() { openBehindPin(Page::Keywords); }
+    Q_INVOKABLE void openTimeLimit() { _openBehindPin(Page::TimeLimit); }
+    Q_INVOKABLE void openKeywords() { _openBehindPin(Page::Keywords); }
     Q_INVOKABLE void toggleKidLock() { _toggleKidLock(); }
     Q_INVOKABLE void logout() { _logout(); }
 
@@ -72,7 +72,7 @@ signals:
 private:
     friend class TestParentPages;
 
-    QCoro::Task<> openBehindPin(Page page);
+    QCoro::Task<> _openBehindPin(Page page);
     QCoro::Task<> _toggleKidLock();
     QCoro::Task<> _logout();
 

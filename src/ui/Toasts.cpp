@@ -38,10 +38,10 @@ void Toasts::show(const QString &message)
     auto *notice = new ToastNotice(message, this);
     m_notices.append(notice);
     emit noticesChanged();
-    run(notice);
+    _run(notice);
 }
 
-QCoro::Task<> Toasts::run(ToastNotice *notice)
+QCoro::Task<> Toasts::_run(ToastNotice *notice)
 {
     // Inserted invisible so that the fade-in starts after its first frame.
     co_await Clock::current().sleep(0ms);

@@ -56,7 +56,7 @@ signals:
 private:
     // Not default-constructible, so QML takes the instance from create().
     explicit Toasts(QObject *parent) : QObject(parent) {}
-    QCoro::Task<> run(ToastNotice *notice);
+    QCoro::Task<> _run(ToastNotice *notice);
 
     QList<ToastNotice *> m_notices;
 };

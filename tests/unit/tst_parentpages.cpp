@@ -144,7 +144,7 @@ private slots:
 
         ParentPagesFixture f;
         auto settingsPage = f.settingsPage();
-        auto open = settingsPage->openBehindPin(page == "TimeLimitPage" ? Page::TimeLimit : Page::Keywords);
+        auto open = settingsPage->_openBehindPin(page == "TimeLimitPage" ? Page::TimeLimit : Page::Keywords);
         QVERIFY(answer == cancelled ? f.screen.cancel() : f.screen.type(answer));
         test::await(std::move(open));
         QCOMPARE(f.screen.navigator.depth(), opens ? 2 : 1);
