@@ -58,6 +58,7 @@ struct SimCatalogue::State
     qint64 accountMid = 0;
     QString accountName;
     QList<Folder> folders;
+    int largestPageSize = 40;
     QList<Video> videos;
     QHash<QString, qsizetype> videoAt; // bvid to its place in `videos`
     QHash<qint64, std::pair<int, SimReply>> failures; // folder id to (first page, reply)
@@ -221,7 +222,7 @@ struct SimCatalogue::State
         const auto id = integerQuery(request, QStringLiteral("media_id"));
         const auto pageSize = integerQuery(request, QStringLiteral("ps"));
         const int page = int(integerQuery(request, QStringLiteral("pn")).value_or(1));
-        if (!id || !pageSize || *pageSize < 1 || *pageSize > 40 || page < 1)
+        if (!id || !pageSize || *pageSize < 1 || *pageSize > largestPageSize || page < 1)
             return serviceError(-400, QStringLiteral("请求错误"));
         if (auto failed = failure(*id, page))
             return *failed;
@@ -267,6 +268,11 @@ SimCatalogue::SimCatalogue(SimService &sim) : m_sim(sim), m_state(std::make_shar
 void SimCatalogue::setFolders(const QList<Folder> &folders)
 {
     m_state->folders = folders;
+}
+
+void SimCatalogue::setLargestPageSize(int entries)
+{
+    m_state->largestPageSize = entries;
 }
 
 void SimCatalogue::setVideos(const QList<Video> &videos)

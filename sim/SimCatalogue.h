@@ -51,6 +51,10 @@ public:
     // list from page `fromPage` on) gets `reply` instead.
     void failFolder(qint64 folderId, const SimReply &reply, int fromPage = 1);
 
+    // Resource lists asked for more entries a page are refused as a bad
+    // parameter (-400). The service documents 1 to 20; 40 passes by default.
+    void setLargestPageSize(int entries);
+
     // `count` videos "<bvidPrefix><n>" titled "<title> 第<n>集", n from 1.
     static QList<Video> series(const QString &bvidPrefix, const QString &title, int count);
     // Their bvids, in order: a folder holding exactly these videos.

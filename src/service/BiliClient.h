@@ -63,8 +63,13 @@ public:
     QCoro::Task<QList<FavFolder>> kidFavFolders();
     // Any folder by id, keywords aside.
     QCoro::Task<FavFolder> favFolderInfo(qint64 id);
-    // The playable videos of a folder, at most five pages of 40 read 300 ms apart.
+    // The playable videos of a folder among its first 200 entries, read in
+    // pages of 40, 300 ms apart. When the service refuses that page size as a
+    // bad parameter, pages of 20 (the most it documents) follow, for as long
+    // as this client lives.
     QCoro::Task<QList<VideoItem>> favVideos(qint64 id);
+    static constexpr int favPageSize = 40;
+    static constexpr int documentedFavPageSize = 20;
 
     // The video's title, cover and episodes: the parts of a multi-part video,
     // or the whole season it belongs to.
@@ -102,6 +107,7 @@ private:
     };
     // Sends a GET with the base headers and the jar; throws HttpError or ParseError.
     QCoro::Task<Answer> _send(QUrl address, const QueryParams &params, bool riskControlIsError);
+    QCoro::Task<QJsonValue> _favPage(qint64 id, int page, int pageSize);
     void _restoreCookies();
 
     ServiceEndpoints m_endpoints;
@@ -111,4 +117,5 @@ private:
     qint64 m_mid = 0;
     QString m_uname;
     std::chrono::milliseconds m_requestTimeout = defaultRequestTimeout;
+    int m_favPageSize = favPageSize;
 };

@@ -16,7 +16,12 @@ class BiliApiException : public AppError
 {
 public:
     BiliApiException(const QString &code, const QString &serviceMessage)
-        : AppError(QStringLiteral("B站接口错误 %1: %2").arg(code, serviceMessage))
+        : AppError(QStringLiteral("B站接口错误 %1: %2").arg(code, serviceMessage)), m_code(code)
     {
     }
+    // The code as the answer wrote it ("-400").
+    QString code() const { return m_code; }
+
+private:
+    QString m_code;
 };

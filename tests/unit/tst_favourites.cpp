@@ -54,6 +54,16 @@ void serveFolder(SimCatalogue &catalogue, const QList<SimCatalogue::Video> &entr
     catalogue.setFolders({{11, QStringLiteral("儿童动画"), SimCatalogue::bvidsOf(entries)}});
 }
 
+// The page size of every resource list request since the last look, as "40 20".
+QString pageSizesSince(SimService &sim)
+{
+    QStringList sizes;
+    for (const SimRequest &request : sim.requestsTo(resourceListPath))
+        sizes.append(request.queryValue(QStringLiteral("ps")));
+    sim.clearRequests();
+    return sizes.join(u' ');
+}
+
 QCoro::Task<std::pair<int, QByteArray>> fetch(QNetworkAccessManager &http, QUrl address)
 {
     QNetworkReply *reply = http.get(QNetworkRequest(address));
@@ -275,6 +285,89 @@ private slots:
             QCOMPARE(request.queryValue("ps"), QStringLiteral("40"));
             QCOMPARE(request.queryValue("platform"), QStringLiteral("web"));
             QCOMPARE(request.signatureValid, std::optional(true));
+        }
+    }
+
+    void refusedPageSizeIsAskedAgainWithTwenty_data()
+    {
+        QTest::addColumn<int>("largest"); // the largest page the service takes
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<int>("videos");
+        QTest::addColumn<QString>("timeline"); // of the first call
+        QTest::addColumn<QString>("firstSizes");
+        QTest::addColumn<QString>("laterSizes"); // of the next call on the same client
+
+        QTest::newRow("40 taken") << 40 << 45 << 45 << "11 +300 11p2" << "40 40" << "40 40";
+        QTest::newRow("40 refused: the first page again with 20, then 20 for good")
+            << 20 << 45 << 45 << "11 +300 11 +300 11p2 +300 11p3" << "40 20 20 20" << "20 20 20";
+        QTest::newRow("pages of 20 still reach the 200th entry, and no further")
+            << 20 << 250 << 200
+            << "11 +300 11 +300 11p2 +300 11p3 +300 11p4 +300 11p5 +300 11p6 +300 11p7 +300 11p8 +300 11p9 +300 11p10"
+            << "40 20 20 20 20 20 20 20 20 20 20" << "20 20 20 20 20 20 20 20 20 20";
+    }
+    void refusedPageSizeIsAskedAgainWithTwenty()
+    {
+        QFETCH(int, largest);
+        QFETCH(int, entries);
+        QFETCH(int, videos);
+        QFETCH(QString, timeline);
+        QFETCH(QString, firstSizes);
+        QFETCH(QString, laterSizes);
+
+        ServiceFixture fixture;
+        SimCatalogue catalogue(fixture.sim);
+        catalogue.setLargestPageSize(largest);
+        const auto all = SimCatalogue::series("BVz", "数星星", entries);
+        serveFolder(catalogue, all);
+        auto client = signedInClient(fixture);
+        RequestTimeline clock(fixture.sim);
+
+        QCOMPARE(bvidsOf(test::await(client->favVideos(11))), SimCatalogue::bvidsOf(all.mid(0, videos)));
+        QCOMPARE(clock.text(), timeline);
+        QCOMPARE(pageSizesSince(fixture.sim), firstSizes);
+        QCOMPARE(bvidsOf(test::await(client->favVideos(11))), SimCatalogue::bvidsOf(all.mid(0, videos)));
+        QCOMPARE(pageSizesSince(fixture.sim), laterSizes);
+    }
+
+    // Other refusals are the folder's: they fail the call, and 40 stays.
+    void otherRefusalsKeepThePageSize_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<SimReply>("reply");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("sizes"); // of each of two calls
+
+        const SimReply badParameter = SimReply::envelope(QJsonValue(), -400, QStringLiteral("请求错误"));
+        QTest::newRow("bad parameter on page 1 at 20 too: asked once more")
+            << 1 << badParameter << "Exception: B站接口错误 -400: 请求错误" << "40 20";
+        QTest::newRow("bad parameter on page 2: the size was taken before")
+            << 2 << badParameter << "Exception: B站接口错误 -400: 请求错误" << "40 40";
+        QTest::newRow("another code on page 1")
+            << 1 << SimReply::envelope(QJsonValue(), -404, QStringLiteral("啥都木有"))
+            << "Exception: B站接口错误 -404: 啥都木有" << "40";
+    }
+    void otherRefusalsKeepThePageSize()
+    {
+        QFETCH(int, page);
+        QFETCH(SimReply, reply);
+        QFETCH(QString, text);
+        QFETCH(QString, sizes);
+
+        ServiceFixture fixture;
+        SimCatalogue catalogue(fixture.sim);
+        serveFolder(catalogue, SimCatalogue::series("BVr", "小船", 100));
+        catalogue.failFolder(11, reply, page);
+        auto client = signedInClient(fixture);
+        fixture.sim.clearRequests();
+
+        for (int call = 1; call <= 2; ++call) {
+            try {
+                test::await(client->favVideos(11));
+                QFAIL("the folder was read");
+            } catch (const BiliApiException &error) {
+                QCOMPARE(error.text(), text);
+            }
+            QCOMPARE(pageSizesSince(fixture.sim), sizes);
         }
     }
 

@@ -21,7 +21,7 @@ SimReply replyFor(Failure failure)
 {
     switch (failure) {
     case Failure::ServiceError:
-        return SimReply::envelope(QJsonValue(), -400, QStringLiteral("请求错误"));
+        return SimReply::envelope(QJsonValue(), -404, QStringLiteral("啥都木有"));
     case Failure::HttpError:
         return SimReply{500, "text/html", "<html><body>500</body></html>", {}};
     case Failure::RiskControl:
@@ -156,7 +156,7 @@ private slots:
         using enum Failure;
         QTest::newRow("service error on the second: the third is still fetched")
             << QList{None, ServiceError, None} << "folders 11 +300 12 +300 13"
-            << "service: Exception: B站接口错误 -400: 请求错误" << QList<qint64>{11, 13};
+            << "service: Exception: B站接口错误 -404: 啥都木有" << QList<qint64>{11, 13};
         QTest::newRow("HTTP error, then service error: all fetched, the earlier reported")
             << QList{None, HttpError, ServiceError} << "folders 11 +300 12 +300 13" << "http" << QList<qint64>{11};
         QTest::newRow("risk control on the first: nothing more is asked")
@@ -164,7 +164,7 @@ private slots:
             << QList<qint64>{};
         QTest::newRow("service error, then risk control: the earlier error is reported")
             << QList{ServiceError, RiskControl, None} << "folders 11 +300 12"
-            << "service: Exception: B站接口错误 -400: 请求错误" << QList<qint64>{};
+            << "service: Exception: B站接口错误 -404: 啥都木有" << QList<qint64>{};
     }
     void refreshFailures()
     {
@@ -187,6 +187,22 @@ private slots:
         QCOMPARE(f.cached(11), (updated.contains(11) ? QStringList{"a1", "a2"} : QStringList{"a1"}));
         QCOMPARE(f.cached(12), QStringList{"b1"});
         QCOMPARE(f.cached(13), (updated.contains(13) ? QStringList{"c1", "c2"} : QStringList{"c1"}));
+    }
+
+    void refusedPageSizeStillLoadsEveryVideo()
+    {
+        LibraryFixture f;
+        f.catalogue.setLargestPageSize(20);
+        QStringList many;
+        for (int n = 1; n <= 45; ++n)
+            many.append(QStringLiteral("a%1").arg(n));
+        f.serve({{11, many}, {12, {"b1", "b2"}}});
+
+        test::await(f.library.refresh());
+        QCOMPARE(bvidsOf(f.library.all()), many + QStringList{"b1", "b2"});
+        // The refused first page is asked again; every later page is of 20 from the start.
+        QCOMPARE(f.timeline.text(), QStringLiteral("folders 11 +300 11 +300 11p2 +300 11p3 +300 12"));
+        QCOMPARE(f.service.sim.requests().last().queryValue(QStringLiteral("ps")), QStringLiteral("20"));
     }
 
     void folderListFailureChangesNothing()
@@ -231,7 +247,7 @@ private slots:
         LibraryFixture f;
         f.catalogue.failFolder(Library::presetFolderIds[failing], replyFor(Failure::ServiceError));
         PreviewMode preview;
-        QCOMPARE(outcomeOf(f.library.refresh()), QStringLiteral("service: Exception: B站接口错误 -400: 请求错误"));
+        QCOMPARE(outcomeOf(f.library.refresh()), QStringLiteral("service: Exception: B站接口错误 -404: 啥都木有"));
         QCOMPARE(f.service.sim.requests().size(), infos);
         QVERIFY(f.library.folders().isEmpty());
     }
