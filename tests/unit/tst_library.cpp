@@ -199,7 +199,7 @@ private slots:
         f.serve({{11, many}, {12, {"b1", "b2"}}});
 
         test::await(f.library.refresh());
-        QCOMPARE(bvidsOf(f.library.all()), many + QStringList{"b1", "b2"});
+        QCOMPARE(bvidsOf(f.library.all()), (many + QStringList{"b1", "b2"}));
         // The refused first page is asked again; every later page is of 20 from the start.
         QCOMPARE(f.timeline.text(), QStringLiteral("folders 11 +300 11 +300 11p2 +300 11p3 +300 12"));
         QCOMPARE(f.service.sim.requests().last().queryValue(QStringLiteral("ps")), QStringLiteral("20"));
