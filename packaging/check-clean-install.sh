@@ -108,7 +108,8 @@ unshare --net chroot "$root" env -i HOME=/root LANG=C.UTF-8 PATH=/usr/bin:/bin D
   QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 /usr/bin/quillo >"$work/quillo.log" 2>&1 &
 quillo=$!
 pids+=($quillo)
-/usr/bin/python3 "$here/check-login-page.py" "$work" "$quillo" >>"$log" 2>&1 ||
+desktop_entry=$root$(grep '^/usr/share/applications/.*\.desktop$' "$work/quillo-files")
+/usr/bin/python3 "$here/check-login-page.py" "$work" "$quillo" "$desktop_entry" >>"$log" 2>&1 ||
   fail "the login page did not show; Quillo's own output is in $work/quillo.log"
 kill "$quillo"
 wait "$quillo" 2>/dev/null || true

@@ -1,7 +1,7 @@
-"""check-login-page.py <picture folder> <quillo pid>
+"""check-login-page.py <picture folder> <quillo pid> <installed desktop entry>
 
-The installed Quillo's first start, read from its window: titled Quillo with
-its own icon and window class, the login page's first frame drawn (not blank)
+The installed Quillo's first start, read from its window: titled Quillo, with
+an icon from the installed theme and the window class its desktop entry names, the login page's first frame drawn (not blank)
 with the intro's first page, and, past the intro, the QR page telling that the
 service cannot be reached."""
 import os
@@ -36,7 +36,15 @@ def window_property(window, name):
     return subprocess.run(["xprop", "-id", window, name], check=True, capture_output=True, text=True).stdout
 
 
-def main(out, pid):
+def desktop_entry_value(path, key):
+    with open(path, encoding="utf-8") as entry:
+        for line in entry:
+            if line.startswith(key + "="):
+                return line.strip().split("=", 1)[1]
+    raise JourneyFailed(f"{path} has no {key}")
+
+
+def main(out, pid, desktop_entry):
     quillo = app_while_running(pid)
     find(quillo, FIRST_INTRO_TITLE, timeout=30)
 
@@ -45,10 +53,11 @@ def main(out, pid):
     if len(windows) != 1:
         raise JourneyFailed(f"expected one shown window titled Quillo, found {len(windows)}")
     window = windows[0]
-    # The desktop entry names this class (StartupWMClass), and the icon comes
-    # from the installed theme under the application's id.
-    if '"Quillo"' not in window_property(window, "WM_CLASS"):
-        raise JourneyFailed("the window's class is not Quillo: " + window_property(window, "WM_CLASS"))
+    # On X11 a task bar ties a window to its desktop entry by the window's
+    # class; the icon comes from the installed theme under the application's id.
+    wm_class = window_property(window, "WM_CLASS")
+    if f'"{desktop_entry_value(desktop_entry, "StartupWMClass")}"' not in wm_class:
+        raise JourneyFailed(f"the window's class is not the one {desktop_entry} names: {wm_class}")
     icon = window_property(window, "_NET_WM_ICON")
     if "Icon (" not in icon:
         raise JourneyFailed("the window carries no icon of the installed theme: " + icon[:200])
@@ -70,7 +79,7 @@ def main(out, pid):
 
 if __name__ == "__main__":
     try:
-        main(sys.argv[1], int(sys.argv[2]))
+        main(sys.argv[1], int(sys.argv[2]), sys.argv[3])
     except JourneyFailed as failure:
         print(f"login page: {failure}", file=sys.stderr)
         sys.exit(1)
