@@ -36,9 +36,10 @@ in_root() { chroot "$root" "$@"; }
 
 # The machine's own Debian sources: the same mirror and suites, security
 # updates included, so the dependencies resolve as they did for the build.
+# Other vendors' sources stay out: their keys are not in the clean system.
 sources=()
 for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
-  [ -f "$file" ] && grep -q '^[^#]*debian' "$file" && sources+=("$file")
+  [ -f "$file" ] && grep -qE '^[^#]*(debian\.org|debian-archive-keyring)' "$file" && sources+=("$file")
 done
 [ ${#sources[@]} -gt 0 ] || fail "no Debian source in /etc/apt"
 mirror=$(awk '/^URIs:/ { print $2; exit } $1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ /:\/\//) { print $i; exit } }' \
