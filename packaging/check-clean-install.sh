@@ -93,7 +93,8 @@ Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$shared/display" 2>>"$l
 pids+=($!)
 for _ in $(seq 100); do [ -s "$shared/display" ] && break; sleep 0.1; done
 [ -s "$shared/display" ] || fail "Xvfb did not start"
-export DISPLAY=:$(cat "$shared/display")
+DISPLAY=:$(cat "$shared/display")
+export DISPLAY
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$shared/bus XDG_RUNTIME_DIR=$shared
 dbus-daemon --session --address="$DBUS_SESSION_BUS_ADDRESS" --nofork --nopidfile >>"$log" 2>&1 &
 pids+=($!)
@@ -108,7 +109,7 @@ unshare --net chroot "$root" env -i HOME=/root LANG=C.UTF-8 PATH=/usr/bin:/bin D
   DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" XDG_RUNTIME_DIR="$shared" \
   QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 /usr/bin/quillo >"$work/quillo.log" 2>&1 &
 quillo=$!
-pids+=($quillo)
+pids+=("$quillo")
 desktop_entry=$root$(grep '^/usr/share/applications/.*\.desktop$' "$work/quillo-files")
 /usr/bin/python3 "$here/check-login-page.py" "$work" "$quillo" "$desktop_entry" >>"$log" 2>&1 ||
   fail "the login page did not show; Quillo's own output is in $work/quillo.log"
