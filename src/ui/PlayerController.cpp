@@ -229,13 +229,14 @@ QCoro::Task<> PlayerController::_playOnTv(int index, milliseconds start)
         if (_castingHere()) {
             co_await m_cast->playIndex(index);
         } else {
-            const int startSec = int(duration_cast<seconds>(start).count());
-            co_await m_cast->castContent({.episodes = m_info->episodes(),
-                                          .index = index,
-                                          .bvid = m_bvid,
-                                          .title = m_info->title(),
-                                          .cover = m_info->pic(),
-                                          .startSec = startSec});
+            // Named: g++ 12 destroys an aggregate temporary inside co_await twice.
+            CastRequest request{.episodes = m_info->episodes(),
+                                .index = index,
+                                .bvid = m_bvid,
+                                .title = m_info->title(),
+                                .cover = m_info->pic(),
+                                .startSec = int(duration_cast<seconds>(start).count())};
+            co_await m_cast->castContent(std::move(request));
         }
     } catch (const AppError &error) {
         if (self)
