@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/Episode.h"
+#include "CastRequest.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -29,8 +29,7 @@ public:
     // Another episode of the video on the TV, from its saved position.
     virtual QCoro::Task<> playIndex(int index) = 0;
     // Moves the connected TV over to another video.
-    virtual QCoro::Task<> castContent(QList<Episode> episodes, int index, QString cover, QString bvid, int startSec,
-                                      QString title) = 0;
+    virtual QCoro::Task<> castContent(CastRequest request) = 0;
 
 signals:
     void changed();

@@ -1,31 +1,18 @@
 #include "CastSession.h"
 
+#include "CastLogging.h"
 #include "CastTime.h"
 #include "base/AppError.h"
 #include "base/Clock.h"
 #include "history/WatchHistory.h"
+#include "history/WatchProgress.h"
 #include "playback/ScreenAwake.h"
 #include "service/BiliClient.h"
 
 #include <algorithm>
 
-using namespace std::chrono_literals;
-
-namespace {
-
-constexpr int readingEveryTicks = 4;
-constexpr int seekAttempts = 20;
-constexpr int seeksAtMost = 3;
-constexpr int attemptsBetweenSeeks = 3;
-// Start positions this close to the beginning are not worth a seek.
-constexpr int noSeekUpTo = 5;
-constexpr int nearEndSeconds = 20;
-constexpr int advanceAtRemaining = 3;
-// Readings of "no media" count only once this much of an episode was seen.
-constexpr int seenBeforeZeroCounts = 30;
-constexpr int zeroReadingsToAdvance = 2;
-
-} // namespace
+using std::chrono::duration_cast;
+using std::chrono::seconds;
 
 // Marks the session busy while an operation replaces the media, however the
 // operation ends.
@@ -66,43 +53,34 @@ CastSession &CastSession::i()
 
 bool CastSession::playing() const
 {
-    return m_device && !m_paused && m_duration > 0 && m_position < m_duration;
+    return m_casting.device && !m_paused && m_duration > 0 && m_position < m_duration;
 }
 
 std::optional<Episode> CastSession::currentEpisode() const
 {
-    if (!m_device || m_index < 0 || m_index >= m_episodes.size())
+    if (!m_casting.device || m_index < 0 || m_index >= m_casting.episodes.size())
         return std::nullopt;
-    return m_episodes.at(m_index);
+    return m_casting.episodes.at(m_index);
 }
 
-QCoro::Task<> CastSession::start(RendererHandle renderer, QList<Episode> episodes, int index, QString cover,
-                                 QString bvid, int startSec, QString title)
+QCoro::Task<> CastSession::start(RendererHandle renderer, CastRequest request)
 {
     QPointer<CastSession> self(this);
-    const RendererHandle oldDevice = m_device;
-    const QList<Episode> oldEpisodes = m_episodes;
-    const QString oldBvid = m_bvid;
-    const QString oldTitle = m_title;
-    const QString oldCover = m_cover;
-    if (!oldDevice)
+    const Casting before = m_casting;
+    if (!before.device)
         ScreenAwake::acquire();
     cancelPoller();
-    m_device = renderer;
-    m_episodes = std::move(episodes);
-    m_bvid = std::move(bvid);
-    m_title = std::move(title);
-    m_cover = std::move(cover);
+    m_casting = {.device = renderer,
+                 .episodes = std::move(request.episodes),
+                 .bvid = std::move(request.bvid),
+                 .title = std::move(request.title),
+                 .cover = std::move(request.cover)};
     try {
-        co_await _push(index);
+        co_await _push(request.index);
     } catch (const AppError &) {
         if (self) {
-            m_device = oldDevice;
-            m_episodes = oldEpisodes;
-            m_bvid = oldBvid;
-            m_title = oldTitle;
-            m_cover = oldCover;
-            if (!oldDevice)
+            m_casting = before;
+            if (!before.device)
                 ScreenAwake::release();
             else
                 _startPoller();
@@ -111,53 +89,54 @@ QCoro::Task<> CastSession::start(RendererHandle renderer, QList<Episode> episode
     }
     if (!self)
         co_return;
-    co_await _seekWhenReady(startSec);
+    co_await _seekWhenReady(request.startSec);
     if (!self)
         co_return;
-    if (oldDevice && oldDevice != renderer) {
+    if (before.device && before.device != renderer) {
         try {
-            co_await oldDevice->stop();
-        } catch (const AppError &) {
+            co_await before.device->stop();
+        } catch (const AppError &error) {
+            CastLogging::dropped("Stop of the TV cast to before", error);
         }
     }
     // Stopped, or started elsewhere, while this start waited.
-    if (!self || m_device != renderer)
+    if (!self || m_casting.device != renderer)
         co_return;
     _startPoller();
     emit changed();
 }
 
-QCoro::Task<> CastSession::castContent(QList<Episode> episodes, int index, QString cover, QString bvid, int startSec,
-                                       QString title)
+QCoro::Task<> CastSession::castContent(CastRequest request)
 {
-    if (!m_device || m_busy)
+    if (!m_casting.device || m_busy)
         co_return;
     QPointer<CastSession> self(this);
     BusyScope busy(this);
-    m_episodes = std::move(episodes);
-    m_bvid = std::move(bvid);
-    m_title = std::move(title);
-    m_cover = std::move(cover);
-    co_await _push(index);
+    m_casting = {.device = m_casting.device,
+                 .episodes = std::move(request.episodes),
+                 .bvid = std::move(request.bvid),
+                 .title = std::move(request.title),
+                 .cover = std::move(request.cover)};
+    co_await _push(request.index);
     if (self)
-        co_await _seekWhenReady(startSec);
+        co_await _seekWhenReady(request.startSec);
 }
 
 QCoro::Task<> CastSession::switchDevice(RendererHandle renderer)
 {
-    if (!m_device || m_busy || renderer == m_device)
+    if (!m_casting.device || m_busy || renderer == m_casting.device)
         co_return;
     QPointer<CastSession> self(this);
     const int at = m_position;
-    const RendererHandle oldDevice = m_device;
+    const RendererHandle oldDevice = m_casting.device;
     {
         BusyScope busy(this);
-        m_device = renderer;
+        m_casting.device = renderer;
         try {
             co_await _push(m_index);
         } catch (const AppError &) {
             if (self) {
-                m_device = oldDevice;
+                m_casting.device = oldDevice;
                 emit changed();
             }
             throw;
@@ -169,13 +148,14 @@ QCoro::Task<> CastSession::switchDevice(RendererHandle renderer)
         co_return;
     try {
         co_await oldDevice->stop();
-    } catch (const AppError &) {
+    } catch (const AppError &error) {
+        CastLogging::dropped("Stop of the TV switched away from", error);
     }
 }
 
 QCoro::Task<> CastSession::playIndex(int index)
 {
-    if (!m_device || m_busy || index < 0 || index >= m_episodes.size() || index == m_index)
+    if (!m_casting.device || m_busy || index < 0 || index >= m_casting.episodes.size() || index == m_index)
         co_return;
     QPointer<CastSession> self(this);
     BusyScope busy(this);
@@ -186,7 +166,7 @@ QCoro::Task<> CastSession::playIndex(int index)
 
 QCoro::Task<> CastSession::setQuality(int quality)
 {
-    if (!m_device || m_busy || quality == m_quality)
+    if (!m_casting.device || m_busy || quality == m_quality)
         co_return;
     m_quality = quality;
     emit changed();
@@ -198,53 +178,56 @@ QCoro::Task<> CastSession::setQuality(int quality)
         co_await _seekWhenReady(at);
 }
 
-QCoro::Task<> CastSession::seekTo(int seconds)
+QCoro::Task<> CastSession::seekTo(int target)
 {
-    if (!m_device)
+    if (!m_casting.device)
         co_return;
     if (m_duration > 0)
-        seconds = std::min(seconds, m_duration);
-    seconds = std::max(seconds, 0);
-    m_position = seconds;
-    m_maxPosition = seconds;
+        target = std::min(target, m_duration);
+    target = std::max(target, 0);
+    m_position = target;
+    m_maxPosition = target;
     m_zeroReadings = 0;
-    m_nearEnd = m_duration >= 1 && m_duration - seconds <= nearEndSeconds;
+    m_nearEnd = m_duration >= 1 && seconds(m_duration - target) <= nearEndWithin;
     emit changed();
-    const RendererHandle device = m_device;
+    const RendererHandle device = m_casting.device;
     try {
-        co_await device->seek(CastTime::text(seconds));
-    } catch (const AppError &) {
+        co_await device->seek(CastTime::text(target));
+    } catch (const AppError &error) {
+        CastLogging::dropped("Seek", error);
     }
 }
 
-QCoro::Task<> CastSession::seekBy(int seconds)
+QCoro::Task<> CastSession::seekBy(int step)
 {
-    return seekTo(m_position + seconds);
+    return seekTo(m_position + step);
 }
 
 QCoro::Task<> CastSession::changeTvVolume(int step)
 {
-    if (!m_device)
+    if (!m_casting.device)
         co_return;
-    const RendererHandle device = m_device;
+    const RendererHandle device = m_casting.device;
     try {
         co_await device->changeVolume(step);
-    } catch (const AppError &) {
+    } catch (const AppError &error) {
+        CastLogging::dropped("Volume change", error);
     }
 }
 
 QCoro::Task<> CastSession::pause()
 {
-    if (!m_device)
+    if (!m_casting.device)
         co_return;
     QPointer<CastSession> self(this);
     m_paused = true;
     emit changed();
-    const RendererHandle device = m_device;
+    const RendererHandle device = m_casting.device;
     bool refused = false;
     try {
         co_await device->pause();
-    } catch (const AppError &) {
+    } catch (const AppError &error) {
+        CastLogging::dropped("Pause", error);
         refused = true;
     }
     if (refused && self) {
@@ -255,14 +238,15 @@ QCoro::Task<> CastSession::pause()
 
 QCoro::Task<> CastSession::resume()
 {
-    if (!m_device)
+    if (!m_casting.device)
         co_return;
     m_paused = false;
     emit changed();
-    const RendererHandle device = m_device;
+    const RendererHandle device = m_casting.device;
     try {
         co_await device->play();
-    } catch (const AppError &) {
+    } catch (const AppError &error) {
+        CastLogging::dropped("Play to resume", error);
     }
 }
 
@@ -270,7 +254,7 @@ QCoro::Task<> CastSession::stop()
 {
     cancelPoller();
     m_lastStopPosition = m_position;
-    const RendererHandle device = std::exchange(m_device, nullptr);
+    const RendererHandle device = std::exchange(m_casting.device, nullptr);
     ++m_media;
     if (device)
         ScreenAwake::release();
@@ -282,7 +266,8 @@ QCoro::Task<> CastSession::stop()
         co_return;
     try {
         co_await device->stop();
-    } catch (const AppError &) {
+    } catch (const AppError &error) {
+        CastLogging::dropped("Stop", error);
     }
 }
 
@@ -290,8 +275,8 @@ QCoro::Task<> CastSession::_push(int index)
 {
     QPointer<CastSession> self(this);
     ++m_media;
-    const Episode episode = m_episodes.at(index);
-    const RendererHandle device = m_device;
+    const Episode episode = m_casting.episodes.at(index);
+    const RendererHandle device = m_casting.device;
     const QString url = co_await m_client.castUrl(episode.bvid(), episode.cid(), m_quality);
     co_await device->setTransportUri(url, episode.title());
     co_await device->play();
@@ -310,47 +295,51 @@ QCoro::Task<> CastSession::_push(int index)
 
 QCoro::Task<> CastSession::_seekWhenReady(int target)
 {
-    if (!m_device || target <= noSeekUpTo)
+    if (!m_casting.device || seconds(target) <= noSeekUpTo)
         co_return;
     QPointer<CastSession> self(this);
-    const RendererHandle device = m_device;
+    const RendererHandle device = m_casting.device;
     m_position = target;
     emit changed();
 
     const QString targetText = CastTime::text(target);
     bool sameMedia = false;
     int seeksSent = 0;
-    int lastSeekAttempt = -10;
-    for (int attempt = 0; attempt < seekAttempts; ++attempt) {
-        co_await Clock::current().sleep(1s);
-        if (!self || m_device != device)
+    std::optional<int> lastSeekAttempt;
+    for (int attempt = 0; attempt < seekWaitAtMost / seekAttemptEvery; ++attempt) {
+        co_await Clock::current().sleep(seekAttemptEvery);
+        if (!self || m_casting.device != device)
             co_return;
         std::optional<PositionInfo> reading;
         try {
             reading = co_await device->positionInfo();
-        } catch (const AppError &) {
+        } catch (const AppError &error) {
+            CastLogging::dropped("Reading while bringing the TV to its start", error);
         }
-        if (!self || m_device != device)
+        if (!self || m_casting.device != device)
             co_return;
         if (!reading)
             continue;
+        const seconds at(reading->relTime);
         // A TV may go on reporting the media it played before for a while.
-        sameMedia = sameMedia || reading->trackUri == m_lastUrl || reading->relTime <= noSeekUpTo;
+        sameMedia = sameMedia || reading->trackUri == m_lastUrl || at <= noSeekUpTo;
         if (!sameMedia || reading->trackDuration <= 0)
             continue;
-        if (reading->relTime >= noSeekUpTo && reading->relTime >= target - 15) {
+        if (at >= noSeekUpTo && at >= seconds(target) - arrivedWithin) {
             m_duration = reading->trackDuration;
             m_position = reading->relTime;
             m_maxPosition = reading->relTime;
             m_zeroReadings = 0;
-            m_nearEnd = reading->trackDuration - reading->relTime <= nearEndSeconds;
+            m_nearEnd = seconds(reading->trackDuration) - at <= nearEndWithin;
             emit changed();
             co_return;
         }
-        if (seeksSent < seeksAtMost && attempt - lastSeekAttempt >= attemptsBetweenSeeks) {
+        const bool seekDue = !lastSeekAttempt || (attempt - *lastSeekAttempt) * seekAttemptEvery >= seeksApart;
+        if (seeksSent < seeksAtMost && seekDue) {
             try {
                 co_await device->seek(targetText);
-            } catch (const AppError &) {
+            } catch (const AppError &error) {
+                CastLogging::dropped("Seek to the start", error);
             }
             if (!self)
                 co_return;
@@ -361,9 +350,10 @@ QCoro::Task<> CastSession::_seekWhenReady(int target)
     std::optional<PositionInfo> last;
     try {
         last = co_await device->positionInfo();
-    } catch (const AppError &) {
+    } catch (const AppError &error) {
+        CastLogging::dropped("Last reading after the seeks", error);
     }
-    if (!self || m_device != device)
+    if (!self || m_casting.device != device)
         co_return;
     m_position = last ? last->relTime : 0;
     m_maxPosition = m_position;
@@ -372,11 +362,10 @@ QCoro::Task<> CastSession::_seekWhenReady(int target)
 
 int CastSession::_savedSecFor(int index) const
 {
-    const std::optional<HistoryEntry> entry = m_history.find(m_bvid);
-    if (!entry || index < 0 || index >= m_episodes.size())
+    if (index < 0 || index >= m_casting.episodes.size())
         return 0;
-    const Episode &episode = m_episodes.at(index);
-    return int(entry->posFor(episode.bvid(), episode.cid()) / 1000);
+    const auto saved = WatchProgress::savedPosition(m_history, m_casting.bvid, m_casting.episodes.at(index));
+    return int(duration_cast<seconds>(saved).count());
 }
 
 void CastSession::_startPoller()
@@ -396,7 +385,7 @@ QCoro::Task<> CastSession::runPoller(quint64 generation)
 {
     QPointer<CastSession> self(this);
     while (true) {
-        co_await Clock::current().sleep(1s);
+        co_await Clock::current().sleep(pollPeriod);
         if (!self || generation != m_pollGeneration)
             co_return;
         _pollTick();
@@ -405,10 +394,10 @@ QCoro::Task<> CastSession::runPoller(quint64 generation)
 
 void CastSession::_pollTick()
 {
-    if (!m_device)
+    if (!m_casting.device)
         return;
     ++m_tickCount;
-    if (m_tickCount % readingEveryTicks == 0) {
+    if (m_tickCount % (readingPeriod / pollPeriod) == 0) {
         _tick();
         return;
     }
@@ -420,16 +409,17 @@ void CastSession::_pollTick()
 
 QCoro::Task<> CastSession::_tick()
 {
-    if (!m_device || m_busy)
+    if (!m_casting.device || m_busy)
         co_return;
     QPointer<CastSession> self(this);
     ScreenAwake::refresh();
     const quint64 media = m_media;
-    const RendererHandle device = m_device;
+    const RendererHandle device = m_casting.device;
     std::optional<PositionInfo> reading;
     try {
         reading = co_await device->positionInfo();
-    } catch (const AppError &) {
+    } catch (const AppError &error) {
+        CastLogging::dropped("Reading", error);
     }
     // The answer speaks of a media that is no longer the TV's, or another
     // operation is replacing it: acting on it could move on twice.
@@ -443,7 +433,7 @@ QCoro::Task<> CastSession::_tick()
     const int duration = reading->trackDuration;
     const int position = reading->relTime;
     if (duration <= 0) {
-        if (!m_paused && m_maxPosition > seenBeforeZeroCounts && ++m_zeroReadings >= zeroReadingsToAdvance)
+        if (!m_paused && seconds(m_maxPosition) > seenBeforeZeroCounts && ++m_zeroReadings >= zeroReadingsToAdvance)
             co_await _advance();
         co_return;
     }
@@ -459,14 +449,14 @@ QCoro::Task<> CastSession::_tick()
     if (m_paused)
         co_return;
 
-    const int remaining = duration - position;
-    if (remaining <= advanceAtRemaining) {
+    const seconds remaining(duration - position);
+    if (remaining <= advanceWithin) {
         co_await _advance();
-    } else if (remaining <= nearEndSeconds && position > 0) {
+    } else if (remaining <= nearEndWithin && position > 0) {
         m_nearEnd = true;
-    } else if (m_nearEnd && position <= 2) {
+    } else if (m_nearEnd && seconds(position) <= backAtStartWithin) {
         co_await _advance();
-    } else if (position == 0 && m_maxPosition > seenBeforeZeroCounts) {
+    } else if (position == 0 && seconds(m_maxPosition) > seenBeforeZeroCounts) {
         if (++m_zeroReadings >= zeroReadingsToAdvance)
             co_await _advance();
     }
@@ -475,18 +465,18 @@ QCoro::Task<> CastSession::_tick()
 void CastSession::_recordHistory()
 {
     const std::optional<Episode> episode = currentEpisode();
-    if (m_bvid.isEmpty() || m_duration <= 0 || m_position < 3 || !episode)
+    if (m_casting.bvid.isEmpty() || !episode)
         return;
-    const bool finished = m_duration - m_position <= 9 && m_position > 0.9 * m_duration;
-    const QString cover = m_cover.isEmpty() ? episode->pic() : m_cover;
-    m_history.record(HistoryEntry(m_bvid, m_title, cover, episode->bvid(), episode->cid(), episode->title(),
-                                  finished ? 0 : m_position * 1000LL, m_duration * 1000LL));
+    if (std::optional<HistoryEntry> entry =
+            WatchProgress::entryFor({m_casting.bvid, m_casting.title, m_casting.cover}, *episode,
+                                    seconds(m_position), seconds(m_duration)))
+        m_history.record(std::move(*entry));
 }
 
 QCoro::Task<> CastSession::_advance()
 {
     m_nearEnd = false;
-    if (m_index + 1 >= m_episodes.size())
+    if (m_index + 1 >= m_casting.episodes.size())
         co_return;
     QPointer<CastSession> self(this);
     BusyScope busy(this);
@@ -494,7 +484,8 @@ QCoro::Task<> CastSession::_advance()
         co_await _push(m_index + 1);
         if (self)
             co_await _seekWhenReady(_savedSecFor(m_index));
-    } catch (const AppError &) {
+    } catch (const AppError &error) {
         // The session stays on the old episode and reads on.
+        CastLogging::dropped("Move to the next episode", error);
     }
 }

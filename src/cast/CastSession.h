@@ -1,9 +1,11 @@
 #pragma once
 
 #include "CastLink.h"
+#include "CastRequest.h"
 #include "Renderer.h"
 
 #include <QPointer>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -21,6 +23,32 @@ class CastSession : public CastLink
 public:
     using RendererHandle = std::shared_ptr<Renderer>;
 
+    // Every pollPeriod the position counts on by a second; every
+    // readingPeriod the tick reads the TV instead.
+    static constexpr std::chrono::seconds pollPeriod{1};
+    static constexpr std::chrono::seconds readingPeriod{4};
+    // Bringing the TV to a start: a reading every seekAttemptEvery for at
+    // most seekWaitAtMost, and at most seeksAtMost seeks, seeksApart apart.
+    static constexpr std::chrono::seconds seekAttemptEvery{1};
+    static constexpr std::chrono::seconds seekWaitAtMost{20};
+    static constexpr std::chrono::seconds seeksApart{3};
+    static constexpr int seeksAtMost = 3;
+    // A start up to this gets no seek; a TV that reads up to this after a
+    // push plays the new media.
+    static constexpr std::chrono::seconds noSeekUpTo{5};
+    // A TV that reads at most this much short of the start stands there.
+    static constexpr std::chrono::seconds arrivedWithin{15};
+    // Readings this close to the end mark the episode as near its end.
+    static constexpr std::chrono::seconds nearEndWithin{20};
+    // A reading this close to the end moves on at once.
+    static constexpr std::chrono::seconds advanceWithin{3};
+    // Near the end, a reading this close to the start: the TV ended the
+    // episode and began it again by itself, so move on.
+    static constexpr std::chrono::seconds backAtStartWithin{2};
+    // Readings of "no media" count only once this much of an episode was seen.
+    static constexpr std::chrono::seconds seenBeforeZeroCounts{30};
+    static constexpr int zeroReadingsToAdvance = 2;
+
     // Stream qualities a TV can be sent, best first, with their labels.
     static const QList<std::pair<int, QString>> &qualities();
 
@@ -28,28 +56,26 @@ public:
     // The process's session, over the application's client and history.
     static CastSession &i();
 
-    bool connected() const override { return m_device != nullptr; }
-    const RendererHandle &device() const { return m_device; }
-    QString bvid() const override { return m_bvid; }
+    bool connected() const override { return m_casting.device != nullptr; }
+    const RendererHandle &device() const { return m_casting.device; }
+    QString bvid() const override { return m_casting.bvid; }
     int index() const override { return m_index; }
     int position() const override { return m_position; }
     int lastStopPosition() const override { return m_lastStopPosition; }
-    const QList<Episode> &episodes() const { return m_episodes; }
+    const QList<Episode> &episodes() const { return m_casting.episodes; }
     int duration() const { return m_duration; }
     bool paused() const { return m_paused; }
     int quality() const { return m_quality; }
-    const QString &title() const { return m_title; }
-    const QString &cover() const { return m_cover; }
+    const QString &title() const { return m_casting.title; }
+    const QString &cover() const { return m_casting.cover; }
     // Connected, not paused, and short of the end of a known duration.
     bool playing() const;
     std::optional<Episode> currentEpisode() const;
 
     // Starts the video on `renderer`, also over a cast that runs. When the
     // first push fails the session is put back as it was, and the error passed on.
-    QCoro::Task<> start(RendererHandle renderer, QList<Episode> episodes, int index, QString cover, QString bvid,
-                        int startSec, QString title);
-    QCoro::Task<> castContent(QList<Episode> episodes, int index, QString cover, QString bvid, int startSec,
-                              QString title) override;
+    QCoro::Task<> start(RendererHandle renderer, CastRequest request);
+    QCoro::Task<> castContent(CastRequest request) override;
     // Moves the episode and position over; on failure the old TV stays.
     QCoro::Task<> switchDevice(RendererHandle renderer);
     QCoro::Task<> playIndex(int index) override;
@@ -66,6 +92,16 @@ private:
     friend class TestCastSession;
     class BusyScope;
 
+    // The TV and the video on it: what a failed start puts back.
+    struct Casting
+    {
+        RendererHandle device;
+        QList<Episode> episodes;
+        QString bvid;
+        QString title;
+        QString cover;
+    };
+
     QCoro::Task<> _push(int index);
     QCoro::Task<> _seekWhenReady(int target);
     int _savedSecFor(int index) const;
@@ -80,8 +116,7 @@ private:
     BiliClient &m_client;
     WatchHistory &m_history;
 
-    RendererHandle m_device;
-    QList<Episode> m_episodes;
+    Casting m_casting;
     int m_index = 0;
     int m_tickCount = 0;
     bool m_busy = false;
@@ -92,9 +127,6 @@ private:
     int m_duration = 0;
     bool m_paused = false;
     int m_quality = 80;
-    QString m_bvid;
-    QString m_title;
-    QString m_cover;
     int m_lastStopPosition = 0;
     QString m_lastUrl;
 

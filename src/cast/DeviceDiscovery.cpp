@@ -1,6 +1,7 @@
 #include "DeviceDiscovery.h"
 
 #include "CastHttp.h"
+#include "CastLogging.h"
 #include "SsdpMessage.h"
 #include "base/AppError.h"
 #include "base/Clock.h"
@@ -183,8 +184,9 @@ QCoro::Task<> DeviceDiscovery::_fetchDescription(QUrl location, quint64 run)
         const CastHttp::Answer answer = co_await CastHttp::finish(reply.get());
         if (answer.status == 200)
             description = DeviceDescription::parse(answer.body, location);
-    } catch (const AppError &) {
+    } catch (const AppError &error) {
         // An unreadable device is simply not listed.
+        CastLogging::dropped("Description of a device", error);
     }
     if (!self)
         co_return;

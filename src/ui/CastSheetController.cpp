@@ -116,8 +116,7 @@ QCoro::Task<> CastSheetController::_cast(std::shared_ptr<Renderer> renderer)
         if (m_session.connected() && m_session.bvid() == request.bvid) {
             co_await m_session.switchDevice(renderer);
         } else {
-            co_await m_session.start(renderer, request.episodes, request.index, request.cover, request.bvid,
-                                     request.startSec, request.title);
+            co_await m_session.start(renderer, request);
             if (onStarted)
                 onStarted();
         }

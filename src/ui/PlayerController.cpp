@@ -7,6 +7,7 @@
 #include "cast/CastSession.h"
 #include "history/HistoryLogging.h"
 #include "history/WatchHistory.h"
+#include "history/WatchProgress.h"
 #include "parental/ScreenTime.h"
 #include "playback/MpvPlayer.h"
 #include "playback/ScreenAwake.h"
@@ -228,8 +229,14 @@ QCoro::Task<> PlayerController::_playOnTv(int index, milliseconds start)
         if (_castingHere()) {
             co_await m_cast->playIndex(index);
         } else {
-            const int startSec = int(duration_cast<seconds>(start).count());
-            co_await m_cast->castContent(m_info->episodes(), index, m_info->pic(), m_bvid, startSec, m_info->title());
+            // Named: g++ 12 destroys an aggregate temporary inside co_await twice.
+            CastRequest request{.episodes = m_info->episodes(),
+                                .index = index,
+                                .bvid = m_bvid,
+                                .title = m_info->title(),
+                                .cover = m_info->pic(),
+                                .startSec = int(duration_cast<seconds>(start).count())};
+            co_await m_cast->castContent(std::move(request));
         }
     } catch (const AppError &error) {
         if (self)
@@ -275,16 +282,10 @@ void PlayerController::_record()
     qCDebug(lcHistory).noquote() << QStringLiteral("[history][%1] tick pos=%2 dur=%3")
                                         .arg(m_id)
                                         .arg(TimeText::logDuration(position), TimeText::logDuration(duration));
-    if (duration == microseconds::zero() || position < recordFloor)
-        return;
-    const qint64 positionMs = duration_cast<milliseconds>(position).count();
-    const qint64 durationMs = duration_cast<milliseconds>(duration).count();
-    const bool finished = duration - position < seconds(10) && positionMs > 0.9 * durationMs;
     const Episode &episode = m_info->episodes().at(m_index);
-    const QString cover = m_info->pic().isEmpty() ? episode.pic() : m_info->pic();
-    HistoryEntry entry(m_bvid, m_info->title(), cover, episode.bvid(), episode.cid(), episode.title(),
-                       finished ? 0 : positionMs, durationMs, Clock::current().now().toMSecsSinceEpoch());
-    m_history.record(std::move(entry));
+    if (std::optional<HistoryEntry> entry =
+            WatchProgress::entryFor({m_bvid, m_info->title(), m_info->pic()}, episode, position, duration))
+        m_history.record(std::move(*entry));
 }
 
 QCoro::Task<> PlayerController::_autoNext()
@@ -305,11 +306,7 @@ milliseconds PlayerController::_savedPos(int index) const
 {
     if (!m_info || index < 0 || index >= m_info->episodes().size())
         return milliseconds::zero();
-    const std::optional<HistoryEntry> entry = m_history.find(m_bvid);
-    if (!entry)
-        return milliseconds::zero();
-    const Episode &episode = m_info->episodes().at(index);
-    return milliseconds(entry->posFor(episode.bvid(), episode.cid()));
+    return WatchProgress::savedPosition(m_history, m_bvid, m_info->episodes().at(index));
 }
 
 bool PlayerController::_castingHere() const

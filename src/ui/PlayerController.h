@@ -104,8 +104,6 @@ public:
     // The picker asks what to cast as it opens.
     Q_INVOKABLE void prepareCastSheet(CastSheetController *sheet);
 
-    // Below it a position is never recorded.
-    static constexpr std::chrono::seconds recordFloor{3};
     static constexpr std::chrono::seconds recordPeriod{5};
     // A start position is used only above this; the check after opening
     // seeks only when the engine is further away than this.

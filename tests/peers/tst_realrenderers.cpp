@@ -234,7 +234,8 @@ private slots:
         const QString url = test::await(p.client->castUrl(bvid, 20001, 80));
         QVERIFY(url.startsWith(p.mediaServer.baseUrl().toString()));
 
-        test::await(session.start(gmediarender, episodes, 0, QString(), bvid, 0, QStringLiteral("汪汪队立大功")));
+        test::await(session.start(gmediarender,
+                                  {.episodes = episodes, .bvid = bvid, .title = QStringLiteral("汪汪队立大功")}));
         QVERIFY(session.device() == gmediarender);
         // The first reading of the TV brings the clip's length.
         QVERIFY2(eventually([&] { return session.duration() > 0; }, 15000), qPrintable(p.gmediarender->output()));

@@ -74,8 +74,12 @@ struct CastFixture
 
     std::shared_ptr<Outcome> start(int index, int startSec, const std::shared_ptr<Renderer> &renderer = {})
     {
-        return run(session.start(renderer ? renderer : rendererA, episodes, index, QStringLiteral("cover.png"), bvid,
-                                 startSec, QStringLiteral("汪汪队立大功")));
+        return run(session.start(renderer ? renderer : rendererA, {.episodes = episodes,
+                                                                   .index = index,
+                                                                   .bvid = bvid,
+                                                                   .title = QStringLiteral("汪汪队立大功"),
+                                                                   .cover = QStringLiteral("cover.png"),
+                                                                   .startSec = startSec}));
     }
 
     // Lets every exchange that is under way finish: until neither TV nor the

@@ -31,7 +31,9 @@ private slots:
         CastFixture f;
         RecordingScreens screens;
         CastPageController page(f.session, screens);
-        QVERIFY(f.run(f.session.start(f.rendererA, f.episodes.mid(0, episodes), index, {}, f.bvid, 0, "t"))->done);
+        const CastRequest request{
+            .episodes = f.episodes.mid(0, episodes), .index = index, .bvid = f.bvid, .title = "t"};
+        QVERIFY(f.run(f.session.start(f.rendererA, request))->done);
         QCOMPARE(page.canPickEpisode(), canPickEpisode);
         QCOMPARE(page.hasPrevious(), hasPrevious);
         QCOMPARE(page.hasNext(), hasNext);

@@ -1,8 +1,39 @@
 #include "CastFixture.h"
+#include "cast/CastLogging.h"
 #include "cast/CastTime.h"
 #include "playback/ScreenAwake.h"
 
 #include <functional>
+
+namespace {
+
+// Collects the lines of the cast log while it lives.
+class CastLog
+{
+public:
+    CastLog()
+    {
+        lines().clear();
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &message) {
+            if (context.category && QByteArrayView(context.category) == lcCast().categoryName())
+                lines().append(message);
+        });
+    }
+    ~CastLog() { qInstallMessageHandler(m_previous); }
+    CastLog(const CastLog &) = delete;
+    CastLog &operator=(const CastLog &) = delete;
+
+    static QStringList &lines()
+    {
+        static QStringList captured;
+        return captured;
+    }
+
+private:
+    QtMessageHandler m_previous;
+};
+
+} // namespace
 
 class TestCastSession : public QObject
 {
@@ -175,7 +206,8 @@ private slots:
 
         // Casting to B, a failing start on A keeps B, its video and its readings.
         QVERIFY(f.start(1, 0, f.rendererB)->done);
-        started = f.run(f.session.start(f.rendererA, {f.episodes.first()}, 0, {}, "BVother", 0, "other"));
+        const CastRequest other{.episodes = {f.episodes.first()}, .bvid = "BVother", .title = "other"};
+        started = f.run(f.session.start(f.rendererA, other));
         QVERIFY(!started->error.isEmpty());
         QCOMPARE(f.session.device(), f.rendererB);
         QCOMPARE(f.session.bvid(), f.bvid);
@@ -310,6 +342,73 @@ private slots:
         QCOMPARE(entry->cover(), QStringLiteral("cover.png"));
         QCOMPARE(entry->positionMs(), positionMs);
         QCOMPARE(entry->durationMs(), 600000);
+    }
+
+    // The user sees none of these failures; the cast log says what failed and why.
+    void droppedFailuresAreLogged_data()
+    {
+        QTest::addColumn<QString>("refused"); // the action the TV answers with a fault
+        QTest::addColumn<std::function<void(CastFixture &)>>("operation");
+        QTest::addColumn<QString>("logged");
+        using Op = std::function<void(CastFixture &)>;
+
+        QTest::newRow("seek") << "Seek" << Op([](CastFixture &f) { test::await(f.session.seekBy(10)); })
+                              << "Seek failed";
+        QTest::newRow("volume") << "GetVolume" << Op([](CastFixture &f) { test::await(f.session.changeTvVolume(5)); })
+                                << "Volume change failed";
+        QTest::newRow("pause") << "Pause" << Op([](CastFixture &f) { test::await(f.session.pause()); })
+                               << "Pause failed";
+        QTest::newRow("resume") << "Play" << Op([](CastFixture &f) { test::await(f.session.resume()); })
+                                << "Play to resume failed";
+        QTest::newRow("stop") << "Stop" << Op([](CastFixture &f) { test::await(f.session.stop()); })
+                              << "Stop failed";
+        QTest::newRow("a reading") << "GetPositionInfo" << Op([](CastFixture &f) { f.pass(4); })
+                                   << "Reading failed";
+        QTest::newRow("the next episode") << "SetAVTransportURI" << Op([](CastFixture &f) {
+            test::await(f.session.seekTo(595));
+            f.pass(4);
+        }) << "Move to the next episode failed";
+    }
+    void droppedFailuresAreLogged()
+    {
+        QFETCH(QString, refused);
+        QFETCH(std::function<void(CastFixture &)>, operation);
+        QFETCH(QString, logged);
+        CastFixture f;
+        f.tvA.setMediaSeconds(600);
+        QVERIFY(f.start(0, 0)->done);
+        f.pass(4);
+        f.tvA.quirks.failing = {refused};
+
+        CastLog log;
+        operation(f);
+        const QStringList lines = log.lines().filter(logged);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains("500"), qPrintable(lines.first())); // the TV's answer, as the error tells it
+    }
+
+    void logLeavesOutQueries_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("logged");
+
+        QTest::newRow("a stream address quoted in a fault")
+            << "http://192.168.1.5:49152/ctl answered 500: <errorDescription>cannot play "
+               "https://upos-sz.example/v/1.m4s?deadline=1&amp;upsig=abc</errorDescription>"
+            << "http://192.168.1.5:49152/ctl answered 500: <errorDescription>cannot play "
+               "https://upos-sz.example/v/1.m4s?…</errorDescription>";
+        QTest::newRow("an address without a query stays whole")
+            << "http://127.0.0.1:8080/upnp/control: no answer in time"
+            << "http://127.0.0.1:8080/upnp/control: no answer in time";
+        QTest::newRow("every address, a fragment too")
+            << "a http://h/p?token=1 b \"http://h/q#frag\" c" << "a http://h/p?… b \"http://h/q?…\" c";
+        QTest::newRow("no address") << "B站接口错误 -404: 啥都木有" << "B站接口错误 -404: 啥都木有";
+    }
+    void logLeavesOutQueries()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, logged);
+        QCOMPARE(CastLogging::withoutQueries(text), logged);
     }
 };
 

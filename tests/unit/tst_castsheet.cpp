@@ -117,7 +117,8 @@ private slots:
         f.addTv(QStringLiteral("客厅电视"));
         SimTv &bedroom = f.addTv(QStringLiteral("卧室电视"));
         const CastRequest playing = SheetFixture::request(SimVideos::singlePart);
-        test::await(f.session.start(f.rendererOf(living), playing.episodes, 0, {}, playing.bvid, 0, playing.title));
+        test::await(f.session.start(f.rendererOf(living),
+                                    {.episodes = playing.episodes, .bvid = playing.bvid, .title = playing.title}));
 
         auto sheet = f.open(bvid);
         QCOMPARE(sheet->title(), QStringLiteral("正在投屏到「客厅电视」"));
@@ -162,7 +163,8 @@ private slots:
         SheetFixture f;
         SimTv &tv = f.addTv(QStringLiteral("客厅电视"));
         const CastRequest playing = SheetFixture::request(SimVideos::singlePart);
-        test::await(f.session.start(f.rendererOf(tv), playing.episodes, 0, {}, playing.bvid, 0, playing.title));
+        test::await(f.session.start(f.rendererOf(tv),
+                                    {.episodes = playing.episodes, .bvid = playing.bvid, .title = playing.title}));
         auto sheet = f.open();
         QSignalSpy closing(sheet.get(), &CastSheetController::closeRequested);
         sheet->stopCasting();

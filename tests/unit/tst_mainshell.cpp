@@ -37,7 +37,8 @@ QCoro::Task<> startCast(std::shared_ptr<Renderer> tv, QString &outcome)
     const QList<Episode> parts{Episode(bvid, 20001, QStringLiteral("第1集"), QString()),
                                Episode(bvid, 20002, QStringLiteral("第2集"), QString())};
     try {
-        co_await CastSession::i().start(std::move(tv), parts, 1, QString(), bvid, 0, QStringLiteral("汪汪队立大功"));
+        CastRequest request{.episodes = parts, .index = 1, .bvid = bvid, .title = QStringLiteral("汪汪队立大功")};
+        co_await CastSession::i().start(std::move(tv), std::move(request));
         outcome = QStringLiteral("started");
     } catch (const AppError &error) {
         outcome = error.text();

@@ -100,16 +100,15 @@ public:
             throw AppError(QStringLiteral("电视没有响应"));
         co_return;
     }
-    QCoro::Task<> castContent(QList<Episode> episodes, int index, QString cover, QString bvid, int startSec,
-                              QString title) override
+    QCoro::Task<> castContent(CastRequest request) override
     {
         sent.append(QStringLiteral("castContent %1 #%2 of %3 from %4 s: %5")
-                        .arg(bvid)
-                        .arg(index)
-                        .arg(episodes.size())
-                        .arg(startSec)
-                        .arg(title));
-        covers.append(cover);
+                        .arg(request.bvid)
+                        .arg(request.index)
+                        .arg(request.episodes.size())
+                        .arg(request.startSec)
+                        .arg(request.title));
+        covers.append(request.cover);
         if (fails)
             throw AppError(QStringLiteral("电视没有响应"));
         co_return;

@@ -388,7 +388,8 @@ private slots:
             const QList<Episode> parts{Episode(bvid, 20001, QStringLiteral("第1集"), QString()),
                                        Episode(bvid, 20002, QStringLiteral("第2集"), QString()),
                                        Episode(bvid, 20003, QStringLiteral("第3集"), QString())};
-            co_await CastSession::i().start(to, parts, 1, QString(), bvid, 0, QStringLiteral("汪汪队立大功"));
+            CastRequest request{.episodes = parts, .index = 1, .bvid = bvid, .title = QStringLiteral("汪汪队立大功")};
+            co_await CastSession::i().start(to, std::move(request));
             done = true;
         }(started, renderer, SimVideos::multiPart);
         QTRY_VERIFY(started);
