@@ -10,6 +10,7 @@
 #include "platform/QuickWindowControl.h"
 #include "playback/VideoEngine.h"
 #include "ui/AppWindow.h"
+#include "ui/LockWarnings.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -69,6 +70,7 @@ int run(QGuiApplication &app)
 
     KidLock::i().init(Navigator::i(), windowControl);
     ScreenTime::i().init(Navigator::i());
+    LockWarnings::show(ScreenTime::i(), Navigator::i());
     CastAccounting::connect(CastSession::i(), ScreenTime::i());
 
     windowControl.prepareToShow();

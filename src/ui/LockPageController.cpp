@@ -1,6 +1,8 @@
 #include "LockPageController.h"
 
+#include "base/Screens.h"
 #include "base/TimeText.h"
+#include "parental/KidLock.h"
 #include "parental/ScreenTime.h"
 
 void LockPageController::setScreenTime(ScreenTime *screenTime)
@@ -47,8 +49,28 @@ QString LockPageController::countdown() const
     return countsDown() ? TimeText::lockCountdown(m_screenTime ? m_screenTime->restLeftSec() : 0) : QString();
 }
 
-void LockPageController::parentUnlock()
+QCoro::Task<> LockPageController::unlockAsParent()
 {
-    if (m_screenTime)
-        m_screenTime->parentUnlock(this);
+    QPointer<LockPageController> self(this);
+    QPointer<ScreenTime> screenTime = m_screenTime;
+    if (!screenTime)
+        co_return;
+    const bool verified = co_await screenTime->kidLock().verifyParent(this);
+    if (!verified || !self || !screenTime)
+        co_return;
+    if (screenTime->lockKind() != LockKind::Daily) {
+        screenTime->liftAsParent(ParentLift::ThisLock);
+        co_return;
+    }
+    Screens *screens = screenTime->screens();
+    if (!screens)
+        co_return;
+    ActionChoice choice;
+    choice.title = QStringLiteral("家长解锁");
+    choice.actions = QStringList{QStringLiteral("再看 %1 分钟").arg(ScreenTimeRules::moreTimeSec / 60),
+                                 QStringLiteral("今天不再限制")};
+    const std::optional<int> chosen = co_await screens->choose(std::move(choice));
+    if (!chosen || !self || !screenTime)
+        co_return;
+    screenTime->liftAsParent(*chosen == 0 ? ParentLift::MoreTimeToday : ParentLift::NoLimitToday);
 }

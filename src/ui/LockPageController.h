@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -34,8 +35,11 @@ public:
     QString message() const;
     QString countdown() const;
 
-    // Asks for the parent's PIN on behalf of this page.
-    Q_INVOKABLE void parentUnlock();
+    // The parent's button: the PIN, then for a daily lock the choice of
+    // fifteen more minutes or no limit for the rest of the day (nothing
+    // chosen: the lock stays).
+    Q_INVOKABLE void parentUnlock() { unlockAsParent(); }
+    QCoro::Task<> unlockAsParent();
 
 signals:
     void changed();

@@ -12,6 +12,7 @@
 #include "settings/AppSettings.h"
 #include "settings/Preferences.h"
 #include "ui/LockPageController.h"
+#include "ui/LockWarnings.h"
 #include "ui/TimeLimitController.h"
 #include "ui/Toasts.h"
 
@@ -91,6 +92,7 @@ struct ScreenTimeFixture
         clock.set(now);
         screenTime = std::make_unique<ScreenTime>(settings, kidLock);
         screenTime->init(screens());
+        LockWarnings::show(*screenTime, screens());
     }
     // The application ends after the last tick and starts again `seconds` later by the wall clock.
     void restartAfter(qint64 seconds)
@@ -132,7 +134,9 @@ struct ScreenTimeFixture
     void unlockAsParent(const QString &pin = QStringLiteral("2468"), int choice = 1)
     {
         const bool daily = screenTime->lockKind() == LockKind::Daily;
-        auto unlock = screenTime->parentUnlock(&recording);
+        LockPageController lock;
+        lock.setScreenTime(screenTime.get());
+        auto unlock = lock.unlockAsParent();
         QVERIFY(recording.answer(pin));
         if (daily && pin == QStringLiteral("2468"))
             QVERIFY(choice < 0 ? recording.dismiss() : recording.answer(choice));
@@ -331,7 +335,9 @@ private slots:
         QVERIFY(kind);
         QVERIFY(f.lockPage());
 
-        auto unlock = f.screenTime->parentUnlock(&f.recording);
+        LockPageController lock;
+        lock.setScreenTime(f.screenTime.get());
+        auto unlock = lock.unlockAsParent();
         f.pause(3); // the clock runs on while the parent types
         QVERIFY(answer.isEmpty() ? f.recording.dismiss() : f.recording.answer(answer));
         if (kind == LockKind::Daily && lifted)
