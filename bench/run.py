@@ -11,7 +11,7 @@ from pathlib import Path
 import benchlib
 
 # Each module measures its rows and their references in one go.
-MODULES = ["startup", "idle", "playback", "grid", "search", "history", "refresh", "discovery"]
+MODULES = ["startup", "idle", "playback", "grid", "search", "history", "refresh", "discovery", "reopen"]
 
 
 def main():

@@ -5,8 +5,22 @@
 #include <QMutex>
 #include <QThread>
 #include <mpv/client.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
+
+// Ends a core and its threads, and hands back to the system what they freed:
+// glibc keeps freed pages within its arenas, where the frames, packets and
+// demuxer cache of a closed player would stay resident until reused.
+void destroy(mpv_handle *core)
+{
+    mpv_terminate_destroy(core);
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 // Cores let go of on the render thread, waiting for the UI thread.
 QMutex handedOverLock;
@@ -20,7 +34,7 @@ void destroyHandedOver()
         cores.swap(handedOver);
     }
     for (mpv_handle *core : cores)
-        mpv_terminate_destroy(core);
+        destroy(core);
 }
 
 } // namespace
@@ -40,7 +54,7 @@ MpvCore::~MpvCore()
 {
     QCoreApplication *app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread()) {
-        mpv_terminate_destroy(m_handle);
+        destroy(m_handle);
         return;
     }
     {

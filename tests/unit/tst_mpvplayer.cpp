@@ -7,9 +7,11 @@
 #include "service/BiliClient.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QTest>
 #include <clocale>
 #include <mpv/client.h>
+#include <thread>
 
 using namespace std::chrono;
 
@@ -51,6 +53,12 @@ bool waitUntilLoadEndIsTold(mpv_handle *core)
     mpv_get_property(observer, "pid", MPV_FORMAT_INT64, &pid);
     mpv_destroy(observer);
     return told;
+}
+
+// Threads of this process, as the kernel lists them.
+qsizetype threadCount()
+{
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
 }
 
 } // namespace
@@ -143,6 +151,39 @@ private slots:
 
         player.reset();
         QTRY_VERIFY(ended);
+    }
+
+    // A closed page's core must end with its demuxer and decoder threads,
+    // whichever side lets go of it last: the player on the UI thread, or the
+    // picture's renderer on the render thread, whose core the UI thread ends.
+    void closingEndsTheCoresThreads_data()
+    {
+        QTest::addColumn<bool>("rendererLast");
+        QTest::newRow("the player lets go last") << false;
+        QTest::newRow("the renderer lets go last") << true;
+    }
+
+    void closingEndsTheCoresThreads()
+    {
+        QFETCH(bool, rendererLast);
+        SimService sim;
+        SimMedia media{sim, {20001}};
+        const qsizetype before = threadCount();
+        std::shared_ptr<MpvCore> renderers;
+        {
+            MpvPlayer player{{{"vo", "null"}, {"ao", "null"}}};
+            const QString url = sim.baseUrl().resolved(QUrl("/media/20001/video.mp4")).toString();
+            test::await(player.open(url, serviceIdentity, std::nullopt, std::nullopt, false), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(player.position() > milliseconds(500), 30000);
+            QVERIFY(threadCount() > before);
+            if (rendererLast)
+                renderers = player.core();
+        }
+        if (rendererLast)
+            std::thread([core = std::move(renderers)]() mutable { core.reset(); }).join();
+        // At most as many: a pool thread of an earlier test may end meanwhile.
+        QTRY_VERIFY2(threadCount() <= before,
+                     qPrintable(QStringLiteral("%1 threads, %2 before").arg(threadCount()).arg(before)));
     }
 
     // libmpv may tell the load command's reply and the file's end in one

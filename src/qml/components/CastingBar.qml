@@ -46,6 +46,8 @@ Item {
                 source: CastState.cover
                 fillMode: Image.PreserveAspectCrop
                 asynchronous: true
+                sourceSize.width: Math.ceil(width * Screen.devicePixelRatio)
+                sourceSize.height: Math.ceil(height * Screen.devicePixelRatio)
                 visible: status === Image.Ready
             }
         }

@@ -362,6 +362,9 @@ Item {
                             source: row.modelData.pic
                             fillMode: Image.PreserveAspectCrop
                             asynchronous: true
+                            // Decoded at the size shown: the service's pictures are full-size frames.
+                            sourceSize.width: Math.ceil(width * Screen.devicePixelRatio)
+                            sourceSize.height: Math.ceil(height * Screen.devicePixelRatio)
                         }
                     }
                     Text {
