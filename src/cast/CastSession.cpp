@@ -51,6 +51,15 @@ CastSession &CastSession::i()
     return session;
 }
 
+CastSession::Casting CastSession::Casting::of(RendererHandle device, CastRequest &&request)
+{
+    return {.device = std::move(device),
+            .episodes = std::move(request.episodes),
+            .bvid = std::move(request.bvid),
+            .title = std::move(request.title),
+            .cover = std::move(request.cover)};
+}
+
 bool CastSession::playing() const
 {
     return m_casting.device && !m_paused && m_duration > 0 && m_position < m_duration;
@@ -70,11 +79,7 @@ QCoro::Task<> CastSession::start(RendererHandle renderer, CastRequest request)
     if (!before.device)
         ScreenAwake::acquire();
     cancelPoller();
-    m_casting = {.device = renderer,
-                 .episodes = std::move(request.episodes),
-                 .bvid = std::move(request.bvid),
-                 .title = std::move(request.title),
-                 .cover = std::move(request.cover)};
+    m_casting = Casting::of(renderer, std::move(request));
     try {
         co_await _push(request.index);
     } catch (const AppError &) {
@@ -112,11 +117,7 @@ QCoro::Task<> CastSession::castContent(CastRequest request)
         co_return;
     QPointer<CastSession> self(this);
     BusyScope busy(this);
-    m_casting = {.device = m_casting.device,
-                 .episodes = std::move(request.episodes),
-                 .bvid = std::move(request.bvid),
-                 .title = std::move(request.title),
-                 .cover = std::move(request.cover)};
+    m_casting = Casting::of(m_casting.device, std::move(request));
     co_await _push(request.index);
     if (self)
         co_await _seekWhenReady(request.startSec);

@@ -100,6 +100,9 @@ private:
         QString bvid;
         QString title;
         QString cover;
+
+        // `request`'s video on `device`.
+        static Casting of(RendererHandle device, CastRequest &&request);
     };
 
     QCoro::Task<> _push(int index);
