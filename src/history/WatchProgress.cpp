@@ -1,7 +1,6 @@
 #include "WatchProgress.h"
 
 #include "WatchHistory.h"
-#include "base/Clock.h"
 
 using namespace std::chrono;
 
@@ -26,8 +25,7 @@ std::optional<HistoryEntry> entryFor(const Video &video, const Episode &episode,
         return std::nullopt;
     const qint64 positionMs = finished(position, duration) ? 0 : duration_cast<milliseconds>(position).count();
     return HistoryEntry(video.key, video.title, video.cover.isEmpty() ? episode.pic() : video.cover, episode.bvid(),
-                        episode.cid(), episode.title(), positionMs, duration_cast<milliseconds>(duration).count(),
-                        Clock::current().now().toMSecsSinceEpoch());
+                        episode.cid(), episode.title(), positionMs, duration_cast<milliseconds>(duration).count());
 }
 
 milliseconds savedPosition(const WatchHistory &history, const QString &key, const Episode &episode)
