@@ -4,6 +4,7 @@
 #include "PlaybackLogging.h"
 #include "base/AppError.h"
 #include "base/NextEmission.h"
+#include "base/Redaction.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -274,7 +275,7 @@ void MpvPlayer::drainEvents()
             const auto *message = static_cast<mpv_event_log_message *>(event->data);
             // The HTTP status says most; later lines only repeat that the load failed.
             const QString text = QString::fromUtf8(message->text).trimmed();
-            qCDebug(lcPlayback).noquote() << message->prefix << text;
+            qCDebug(lcPlayback).noquote() << message->prefix << Redaction::withoutQueries(text);
             if (message->log_level <= MPV_LOG_LEVEL_WARN &&
                 (m_lastStreamError.isEmpty() || text.contains(QStringLiteral("HTTP error"))))
                 m_lastStreamError = text;

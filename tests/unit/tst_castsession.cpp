@@ -1,5 +1,6 @@
 #include "CastFixture.h"
 #include "cast/CastLogging.h"
+#include "base/Redaction.h"
 #include "cast/CastTime.h"
 #include "playback/ScreenAwake.h"
 
@@ -408,7 +409,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, logged);
-        QCOMPARE(CastLogging::withoutQueries(text), logged);
+        QCOMPARE(Redaction::withoutQueries(text), logged);
     }
 };
 
