@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 #include <chrono>
 #include <optional>
 
@@ -29,8 +28,6 @@ class QJSEngine;
 class KidLock : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(bool locked READ locked NOTIFY lockedChanged)
 
 public:

@@ -9,7 +9,6 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <optional>
 
@@ -25,8 +24,6 @@ class Screens;
 class ScreenTime : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("the screen-time service")
 
 public:
     ScreenTime(AppSettings &settings, KidLock &kidLock, QObject *parent = nullptr);

@@ -15,11 +15,6 @@ SecondClock::SecondClock(std::function<void()> onSecond, QObject *parent)
 {
 }
 
-SecondClock::~SecondClock()
-{
-    ++m_generation;
-}
-
 void SecondClock::start()
 {
     run(++m_generation);

@@ -13,7 +13,6 @@ class SecondClock : public QObject
 {
 public:
     explicit SecondClock(std::function<void()> onSecond, QObject *parent = nullptr);
-    ~SecondClock() override;
 
     void start();
 
