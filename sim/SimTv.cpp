@@ -198,7 +198,7 @@ SimTv::Answer SimTv::_positionInfo()
 }
 
 SimTv::Answer SimTv::_control(const QString &serviceType, const Request &request,
-                             const QHash<QString, QString> &arguments)
+                              const QHash<QString, QString> &arguments)
 {
     const QString &action = request.action;
     if (quirks.failing.contains(action))
@@ -336,7 +336,7 @@ void SimTv::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket
 }
 
 QCoro::Task<> SimTv::_answerLater(std::shared_ptr<QHttpServerResponder> responder, QPointer<QTcpSocket> socket,
-                                 Answer answer, std::chrono::milliseconds delay)
+                                  Answer answer, std::chrono::milliseconds delay)
 {
     QPointer<SimTv> self(this);
     co_await Clock::current().sleep(delay);

@@ -95,7 +95,7 @@ private:
     void _settle(); // moves a playing media on to now, and to its end
     qint64 _positionMs();
     QCoro::Task<> _answerLater(std::shared_ptr<QHttpServerResponder> responder, QPointer<QTcpSocket> socket,
-                              Answer answer, std::chrono::milliseconds delay);
+                               Answer answer, std::chrono::milliseconds delay);
 
     QString m_friendlyName;
     QString m_uuid;

@@ -80,7 +80,7 @@ QString CastSheetController::message() const
         return QStringLiteral("正在连接…");
     if (_casting())
         return _offered().isEmpty() ? QStringLiteral("正在搜索其他可投屏的设备…")
-                                   : QStringLiteral("点其他设备可直接换过去接着播");
+                                    : QStringLiteral("点其他设备可直接换过去接着播");
     if (m_devices.isEmpty())
         return QStringLiteral("正在搜索局域网里的电视/投屏设备…\n请确认手机和电视连着同一个 Wi-Fi");
     return {};
@@ -91,7 +91,7 @@ QStringList CastSheetController::deviceLabels() const
     QStringList labels;
     for (const std::shared_ptr<Renderer> &device : _offered())
         labels.append(_casting() ? QStringLiteral("换到「") + device->friendlyName() + QStringLiteral("」")
-                                : device->friendlyName());
+                                 : device->friendlyName());
     return labels;
 }
 
