@@ -11,25 +11,10 @@ import sys
 import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "tests", "e2e"))
-from atspi_driver import JourneyFailed, find, press, process_running, region_stats, screenshot  # noqa: E402
+from atspi_driver import JourneyFailed, app, find, press, region_stats, screenshot  # noqa: E402
 
 FIRST_INTRO_TITLE = "给孩子的专属小剧场"
 NO_SERVICE = "获取二维码失败，点击重试"
-
-
-def app_while_running(pid, timeout=90):
-    """The application on the accessibility bus; a first start in a new
-    system also builds the font cache, so it may take a while."""
-    for _ in range(timeout * 2):
-        if not process_running(pid):
-            raise JourneyFailed("quillo ended before its window showed")
-        desktop = pyatspi.Registry.getDesktop(0)
-        for i in range(desktop.childCount):
-            candidate = desktop.getChildAtIndex(i)
-            if candidate is not None and candidate.name == "Quillo":
-                return candidate
-        subprocess.run(["sleep", "0.5"], check=True)
-    raise JourneyFailed(f"no application named Quillo on the accessibility bus after {timeout} s")
 
 
 def window_property(window, name):
@@ -45,7 +30,8 @@ def desktop_entry_value(path, key):
 
 
 def main(out, pid, desktop_entry):
-    quillo = app_while_running(pid)
+    # A first start in a new system also builds the font cache.
+    quillo = app(timeout=90, pid=pid)
     find(quillo, FIRST_INTRO_TITLE, timeout=30)
 
     windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Quillo$"],

@@ -34,9 +34,13 @@ def _walk(node, depth=0, shown_only=False):
         yield from _walk(child, depth + 1, shown_only)
 
 
-def app(name="Quillo", timeout=20):
+def app(name="Quillo", timeout=20, pid=None):
+    """The application on the accessibility bus; with pid, the wait ends as
+    soon as that process has."""
     deadline = time.time() + timeout
     while time.time() < deadline:
+        if pid is not None and not process_running(pid):
+            raise JourneyFailed(f"{name} (pid {pid}) ended before its window showed")
         desktop = pyatspi.Registry.getDesktop(0)
         for i in range(desktop.childCount):
             candidate = desktop.getChildAtIndex(i)
