@@ -277,7 +277,6 @@ private slots:
     {
         NavigatorWindow window;
         window.window()->show();
-        Navigator::i().attach(window.stack); // the page asks the application's navigator for its sheet
         QQuickItem *page = window.navigator.push("PlayerPage", {{"bvid", SimVideos::singlePart}});
         auto *player = page->findChild<PlayerController *>();
         QTRY_VERIFY_WITH_TIMEOUT(player->playing(), 20000);
@@ -321,7 +320,6 @@ private slots:
         if (locked)
             control.holdFullScreen(true);
         const Qt::WindowStates before = window.window()->windowStates();
-        Navigator::i().attach(window.stack); // the page asks the application's navigator for its picker
         QQuickItem *page = window.navigator.push("PlayerPage", {{"bvid", SimVideos::multiPart}});
         auto *player = page->findChild<PlayerController *>();
         QTRY_VERIFY_WITH_TIMEOUT(player->playing(), 20000);
