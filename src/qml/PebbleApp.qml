@@ -13,10 +13,8 @@ ColumnLayout {
     }
 
     Screens {
-        id: screens
         Layout.fillWidth: true
         Layout.fillHeight: true
         home: Root {}
-        Component.onCompleted: Navigator.attach(screens)
     }
 }

@@ -3,9 +3,9 @@ import QtQuick.Controls
 import Quillo
 
 // Everything below the title bar, in two levels. Below: the stack of pages,
-// the notices and the guide. Above: the layers that Navigator opens, newest
-// on top: modal dialogs and the lock page. Navigator lets only the top layer,
-// or with none the pages, take input.
+// the notices and the guide. Above: the layers that the navigator opens,
+// newest on top: modal dialogs and the lock page. The navigator lets only the
+// top layer, or with none the pages, take input.
 Item {
     id: screens
 
@@ -14,6 +14,16 @@ Item {
     readonly property alias pages: pageLevel
     readonly property alias stack: pageStack
     readonly property alias layerArea: layerLevel
+
+    // Connected by name rather than through Connections, so that the linter
+    // checks each signal against the navigator.
+    Component.onCompleted: {
+        Navigator.attach(screens, pageLevel, layerLevel)
+        Navigator.pushRequested.connect(pageStack, pageStack.pushPage)
+        Navigator.removeRequested.connect(pageStack, pageStack.removePage)
+        Navigator.layerOpenRequested.connect(layerLevel, layerLevel.openLayer)
+        Navigator.layerCloseRequested.connect(layerLevel, layerLevel.closeLayer)
+    }
 
     FocusScope {
         id: pageLevel
@@ -26,6 +36,7 @@ Item {
             focus: true
             enabled: !guide.showing
             initialItem: screens.home
+            onDepthChanged: Navigator.setDepth(depth)
 
             function pushPage(page) {
                 push(page)
@@ -85,5 +96,12 @@ Item {
     Item {
         id: layerLevel
         anchors.fill: parent
+
+        function openLayer(layer: ModalLayer): void {
+            layer.open()
+        }
+        function closeLayer(layer: ModalLayer): void {
+            layer.leave()
+        }
     }
 }

@@ -21,4 +21,29 @@ QtObject {
     // What the bottom of a tab keeps free under the floating tab bar.
     readonly property int floatingClearance: 110
     readonly property int cardRadius: 12
+
+    // Text sizes, in pixels.
+    readonly property int captionSize: 12
+    readonly property int footnoteSize: 13
+    readonly property int noteSize: 14
+    readonly property int subheadSize: 15
+    readonly property int bodySize: 17
+    readonly property int displaySize: 26
+
+    // The cast remote: light on near-black, as a TV remote would be.
+    readonly property color remoteBackground: "#0E0E12"
+    // The settings panel and the episode sheet.
+    readonly property color remotePanel: "#1C1C22"
+    readonly property color remotePill: "#26262C"
+    // The pill's edge, and its fill while pressed.
+    readonly property color remotePillEdge: "#3A3A40"
+    // Texts, icons, the progress and the knob.
+    readonly property color remoteForeground: "#FFFFFF"
+    readonly property color remoteSecondary: "#8E8E93"
+    // Buttons that cannot act now.
+    readonly property color remoteDimmed: "#55555C"
+    readonly property color remoteTrack: Qt.rgba(1, 1, 1, 0.2)
+    readonly property color remoteKnobEdge: "#33000000"
+    // Over the remote while its episode sheet is up.
+    readonly property color remoteScrim: "#88000000"
 }

@@ -115,6 +115,18 @@ void CastPageController::tapBar(double x, double width)
         m_session.seekTo(int(std::lround(secondsAt(x, width))));
 }
 
+void CastPageController::skipBack()
+{
+    if (canSeek())
+        m_session.seekBy(-skipSeconds);
+}
+
+void CastPageController::skipForward()
+{
+    if (canSeek())
+        m_session.seekBy(skipSeconds);
+}
+
 void CastPageController::volumeDown()
 {
     m_session.changeTvVolume(-volumeStep);

@@ -52,6 +52,9 @@ public:
     Q_INVOKABLE void moveDrag(double x, double width);
     Q_INVOKABLE void endDrag();
     Q_INVOKABLE void tapBar(double x, double width);
+    // skipSeconds back or forward; ignored while seeking is off.
+    Q_INVOKABLE void skipBack();
+    Q_INVOKABLE void skipForward();
     Q_INVOKABLE void volumeDown();
     Q_INVOKABLE void volumeUp();
     Q_INVOKABLE void previous();

@@ -42,18 +42,24 @@ Navigator *Navigator::create(QQmlEngine *, QJSEngine *)
     return shareWithQml(i());
 }
 
-void Navigator::attach(QQuickItem *screens)
+void Navigator::attach(QQuickItem *screens, QQuickItem *pages, QQuickItem *layerArea)
 {
     m_screens = screens;
-    m_pages = screens->property("pages").value<QQuickItem *>();
-    m_stack = screens->property("stack").value<QQuickItem *>();
-    m_layerArea = screens->property("layerArea").value<QQuickItem *>();
-    connect(m_stack, SIGNAL(depthChanged()), this, SIGNAL(depthChanged()));
+    m_pages = pages;
+    m_layerArea = layerArea;
 }
 
 bool Navigator::isAttached() const
 {
     return m_screens;
+}
+
+void Navigator::setDepth(int depth)
+{
+    if (depth == m_depth)
+        return;
+    m_depth = depth;
+    emit depthChanged();
 }
 
 QQuickItem *Navigator::createItem(const QString &file, QVariantMap properties, QQuickItem *parent)
@@ -79,31 +85,29 @@ QQuickItem *Navigator::createItem(const QString &file, QVariantMap properties, Q
 
 // The pages are ours rather than the StackView's, so that a page in the
 // middle can leave while the pages above it are taken off and put back.
-// StackView's own methods take script arguments, so the QML side offers
-// pushPage/removePage for C++ to call.
 QQuickItem *Navigator::push(const QString &page, const QVariantMap &properties)
 {
     QQuickItem *item = createItem(page, properties, nullptr);
     if (!item)
         return nullptr;
     releaseWhenUnparented(item);
-    QMetaObject::invokeMethod(m_stack, "pushPage", Q_ARG(QVariant, QVariant::fromValue(item)));
+    emit pushRequested(item);
     return item;
 }
 
-void Navigator::releaseWhenUnparented(QQuickItem *page)
+void Navigator::releaseWhenUnparented(QQuickItem *item)
 {
     // The StackView hands a page back without a parent item once it is off the
     // stack (after its exit transition). Re-stacking pages above a removed one
-    // hands them back and takes them again at once, so only a page that stays
+    // hands them back and takes them again at once, so only an item that stays
     // without a parent is released.
-    connect(page, &QQuickItem::parentChanged, page, [page](QQuickItem *parent) {
+    connect(item, &QQuickItem::parentChanged, item, [item](QQuickItem *parent) {
         if (!parent) {
             QMetaObject::invokeMethod(
-                page,
-                [page] {
-                    if (!page->parentItem())
-                        page->deleteLater();
+                item,
+                [item] {
+                    if (!item->parentItem())
+                        item->deleteLater();
                 },
                 Qt::QueuedConnection);
         }
@@ -112,13 +116,13 @@ void Navigator::releaseWhenUnparented(QQuickItem *page)
 
 void Navigator::remove(QQuickItem *page)
 {
-    if (m_stack && page)
-        QMetaObject::invokeMethod(m_stack, "removePage", Q_ARG(QVariant, QVariant::fromValue(page)));
+    if (m_screens && page)
+        emit removeRequested(page);
 }
 
 int Navigator::depth() const
 {
-    return m_stack ? m_stack->property("depth").toInt() : 0;
+    return m_screens ? m_depth : 0;
 }
 
 QList<QQuickItem *> Navigator::layers() const
@@ -137,7 +141,7 @@ void Navigator::showLayer(QQuickItem *layer)
     m_layers.append(layer);
     connect(layer, &QObject::destroyed, this, &Navigator::restack);
     restack();
-    QMetaObject::invokeMethod(layer, "open");
+    emit layerOpenRequested(layer);
 }
 
 void Navigator::hideLayer(QQuickItem *layer)
@@ -147,8 +151,8 @@ void Navigator::hideLayer(QQuickItem *layer)
     disconnect(layer, &QObject::destroyed, this, &Navigator::restack);
     restack();
     // Let it finish leaving before it goes.
-    connect(layer, SIGNAL(closed()), layer, SLOT(deleteLater()));
-    QMetaObject::invokeMethod(layer, "close");
+    releaseWhenUnparented(layer);
+    emit layerCloseRequested(layer);
 }
 
 void Navigator::restack()

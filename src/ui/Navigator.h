@@ -34,9 +34,12 @@ public:
     static Navigator &i();
     static Navigator *create(QQmlEngine *, QJSEngine *);
 
-    // Called once with the screen area (Screens.qml).
-    Q_INVOKABLE void attach(QQuickItem *screens);
+    // Called once by the screen area that shows this navigator's pages and
+    // layers (Screens.qml), with its level of pages and its level of layers.
+    Q_INVOKABLE void attach(QQuickItem *screens, QQuickItem *pages, QQuickItem *layerArea);
     bool isAttached() const;
+    // The screen area tells the number of pages on its stack, the home page included.
+    Q_INVOKABLE void setDepth(int depth);
 
     // Pushes a page from a QML file of the application's module (e.g. "PlayerPage").
     Q_INVOKABLE QQuickItem *push(const QString &page, const QVariantMap &properties = {});
@@ -70,17 +73,26 @@ public:
 signals:
     void depthChanged();
 
+    // What the screen area does for its navigator, and only it.
+    void pushRequested(QQuickItem *page);
+    // Only this page goes; the pages above it stay, in their order.
+    void removeRequested(QQuickItem *page);
+    void layerOpenRequested(QQuickItem *layer);
+    // Once the layer has left, the screen area takes it off the screen, and
+    // the navigator releases it.
+    void layerCloseRequested(QQuickItem *layer);
+
 private:
     QQuickItem *createItem(const QString &file, QVariantMap properties, QQuickItem *parent);
     void showLayer(QQuickItem *layer);
     void hideLayer(QQuickItem *layer);
     // Input and focus go to the top layer, or to the pages when there is none.
     void restack();
-    void releaseWhenUnparented(QQuickItem *page);
+    void releaseWhenUnparented(QQuickItem *item);
 
     QPointer<QQuickItem> m_screens;
     QPointer<QQuickItem> m_pages;
-    QPointer<QQuickItem> m_stack;
     QPointer<QQuickItem> m_layerArea;
+    int m_depth = 0;
     QList<QPointer<QQuickItem>> m_layers;
 };

@@ -38,6 +38,8 @@ def journey(quillo, out):
     sign_in_past_the_guide(quillo)
 
     press(find(quillo, VIDEO, pyatspi.ROLE_PUSH_BUTTON))
+    # The page is named for what it shows, not like its play button.
+    find(quillo, "视频播放")
     picture = find(quillo, "视频画面")
     if playing_episode(quillo, EPISODES) != EPISODES[0]:
         raise JourneyFailed("a video never watched did not start at its first episode")
@@ -75,7 +77,7 @@ def journey(quillo, out):
     wait_until(lambda: seek_position(quillo) >= 7, "the second episode did not play on")
     shot("next-episode")
     press(find(quillo, "返回", pyatspi.ROLE_PUSH_BUTTON))
-    wait_gone(quillo, "视频画面")
+    wait_gone(quillo, "视频播放")
 
     # Opening it again: the second episode, where it stopped, at the normal rate.
     press(find(quillo, VIDEO, pyatspi.ROLE_PUSH_BUTTON))
@@ -94,7 +96,7 @@ def journey(quillo, out):
     rate_button(quillo, "倍速")
     shot("resumed")
     press(find(quillo, "返回", pyatspi.ROLE_PUSH_BUTTON))
-    wait_gone(quillo, "视频画面")
+    wait_gone(quillo, "视频播放")
 
     press(find(quillo, "历史", pyatspi.ROLE_PAGE_TAB))
     row = history_row(quillo)
@@ -108,7 +110,7 @@ def journey(quillo, out):
         raise JourneyFailed("the history row started the episode over")
     shot("resumed-from-history")
     press(find(quillo, "返回", pyatspi.ROLE_PUSH_BUTTON))
-    wait_gone(quillo, "视频画面")
+    wait_gone(quillo, "视频播放")
 
     restart_shows_the_history(shot)
 

@@ -12,11 +12,12 @@
 #include <memory>
 
 // A window with the application's screen area (pages, guide, dialogs, lock
-// page), driven by its own Navigator, so that pages and dialogs are real QML
-// objects. The test plays the parent at the dialogs. Needs the application's
-// QML module linked in. Unless a test shows it, the window is never shown:
-// nothing needs drawing, and the software scene graph would keep drawn
-// images' textures past the window's end.
+// page), driven by the application's Navigator as the application's own
+// window is, so that pages and dialogs are real QML objects. The test plays
+// the parent at the dialogs. Needs the application's QML module linked in.
+// Unless a test shows it, the window is never shown: nothing needs drawing,
+// and the software scene graph would keep drawn images' textures past the
+// window's end.
 class NavigatorWindow
 {
 public:
@@ -40,7 +41,6 @@ public:
         if (!m_window)
             qFatal("%s", qPrintable(component.errorString()));
         stack = m_window->findChild<QQuickItem *>(QStringLiteral("screens"));
-        navigator.attach(stack);
     }
 
     QQuickWindow *window() const { return m_window.get(); }
@@ -111,8 +111,9 @@ public:
 
     // The titles of the dialogs answered so far.
     QStringList titles;
-    Navigator navigator{nullptr};
-    // The screen area (Screens.qml), as the application attaches it to its navigator.
+    // Attached to this window's screen area while the window lives.
+    Navigator &navigator = Navigator::i();
+    // The screen area (Screens.qml).
     QQuickItem *stack = nullptr;
 
 private:

@@ -84,6 +84,44 @@ private slots:
         QVERIFY(f.tvA.requestsFor("Seek").last().body.contains("<Target>00:10:00</Target>"));
     }
 
+    // The skip buttons and the bar's screen-reader steps move the TV by the
+    // skip from where it plays, within the episode; before the TV has told its
+    // duration they do nothing.
+    void skipsMoveTheTvFromItsPlace_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<QString>("target");
+
+        QTest::newRow("forward from 5:00") << 300 << true << "00:05:10";
+        QTest::newRow("back from 5:00") << 300 << false << "00:04:50";
+        QTest::newRow("back near the start") << 4 << false << "00:00:00";
+        QTest::newRow("forward near the end") << 595 << true << "00:10:00";
+    }
+    void skipsMoveTheTvFromItsPlace()
+    {
+        QFETCH(int, from);
+        QFETCH(bool, forward);
+        QFETCH(QString, target);
+        CastFixture f;
+        RecordingScreens screens;
+        CastPageController page(f.session, screens);
+        QVERIFY(f.start(0, 0)->done);
+        const auto skip = [&] { forward ? page.skipForward() : page.skipBack(); };
+        skip();
+        f.settle();
+        QCOMPARE(f.tvA.requestsFor("Seek").size(), 0);
+
+        f.pass(4);
+        QVERIFY(f.run(f.session.seekTo(from))->done);
+        const qsizetype seeks = f.tvA.requestsFor("Seek").size();
+        skip();
+        f.settle();
+        QCOMPARE(f.tvA.requestsFor("Seek").size(), seeks + 1);
+        const QByteArray sent = f.tvA.requestsFor("Seek").last().body;
+        QVERIFY2(sent.contains(("<Target>" + target + "</Target>").toUtf8()), sent.constData());
+    }
+
     // A second press within the two seconds keeps the note two seconds more.
     void aVolumeNoteStaysTwoSecondsAfterTheLastPress()
     {

@@ -126,7 +126,6 @@ private slots:
     {
         signIn(BiliClient::i(), m_service);
         NavigatorWindow window;
-        Navigator::i().attach(window.stack);
 
         QQmlComponent component(qmlEngine(window.stack), QUrl("qrc:/Quillo/HomeTab.qml"));
         std::unique_ptr<QObject> home(component.create());
@@ -164,7 +163,6 @@ private slots:
         };
         {
             NavigatorWindow window;
-            Navigator::i().attach(window.stack);
             QQmlComponent component(qmlEngine(window.stack), QUrl("qrc:/Quillo/MainShell.qml"));
             std::unique_ptr<QObject> root(component.create());
             QVERIFY2(root, qPrintable(component.errorString()));

@@ -187,7 +187,8 @@ private slots:
         });
         QObject::connect(&f.library, &Library::changed,
                          [&] { seen << QStringLiteral("library reset: preview %1").arg(f.settings.trialMode() ? "on" : "off"); });
-        QObject::connect(&f.screen.navigator, &Navigator::depthChanged, [&] { seen << "page closed"; });
+        QObject listening; // the application's navigator outlives `seen`
+        QObject::connect(&f.screen.navigator, &Navigator::depthChanged, &listening, [&] { seen << "page closed"; });
         QObject::connect(&f.session, &Session::ended, [&] { seen << "logged out"; });
 
         auto logout = page->_logout();

@@ -98,6 +98,11 @@ private slots:
         QCOMPARE(ScreenAwake::count(), 1);
         QVERIFY(!m_service.sim.requestsTo("/media/20001/video-80-7.m4s").isEmpty());
 
+        // Screen readers tell the page from its controls.
+        const QString name = QAccessible::queryAccessibleInterface(page)->text(QAccessible::Name);
+        QVERIFY(!name.isEmpty());
+        QVERIFY2(allNamed(page, name).isEmpty(), qPrintable(name));
+
         QVERIFY(window.closePage(page));
         QCOMPARE(ScreenAwake::count(), 0);
     }
@@ -177,6 +182,63 @@ private slots:
         QCOMPARE(below, titleBelow);
         QCOMPARE(shown(page, "上一集") != nullptr, previous);
         QCOMPARE(shown(page, "下一集") != nullptr, next);
+        QVERIFY(window.closePage(page));
+    }
+
+    // Each key does its one thing by its step, from a paused picture at 7 s
+    // with the volume at 50; Esc only ends the video-only view, and a key
+    // the page has no use for changes nothing.
+    void keysActByTheirSteps_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("videoOnlyBefore");
+        QTest::addColumn<bool>("playingAfter");
+        QTest::addColumn<double>("positionAfter"); // checked while paused
+        QTest::addColumn<int>("volumeAfter");
+        QTest::addColumn<bool>("videoOnlyAfter");
+
+        QTest::newRow("space plays") << int(Qt::Key_Space) << false << true << 7.0 << 50 << false;
+        QTest::newRow("left goes back 5 s") << int(Qt::Key_Left) << false << false << 2.0 << 50 << false;
+        QTest::newRow("right goes on 5 s") << int(Qt::Key_Right) << false << false << 12.0 << 50 << false;
+        QTest::newRow("up: volume +5") << int(Qt::Key_Up) << false << false << 7.0 << 55 << false;
+        QTest::newRow("down: volume -5") << int(Qt::Key_Down) << false << false << 7.0 << 45 << false;
+        QTest::newRow("F: the video only") << int(Qt::Key_F) << false << false << 7.0 << 50 << true;
+        QTest::newRow("F again: back") << int(Qt::Key_F) << true << false << 7.0 << 50 << false;
+        QTest::newRow("Esc: back") << int(Qt::Key_Escape) << true << false << 7.0 << 50 << false;
+        QTest::newRow("Esc in the normal view") << int(Qt::Key_Escape) << false << false << 7.0 << 50 << false;
+        QTest::newRow("a key without a use") << int(Qt::Key_K) << false << false << 7.0 << 50 << false;
+    }
+    void keysActByTheirSteps()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, videoOnlyBefore);
+        QFETCH(bool, playingAfter);
+        QFETCH(double, positionAfter);
+        QFETCH(int, volumeAfter);
+        QFETCH(bool, videoOnlyAfter);
+        LongClips clips(m_service.sim); // room to step both ways
+        NavigatorWindow window;
+        window.window()->show();
+        QQuickItem *page = window.navigator.push("PlayerPage", {{"bvid", SimVideos::multiPart}});
+        auto *player = page->findChild<PlayerController *>();
+        QTRY_VERIFY_WITH_TIMEOUT(player->playing(), 20000);
+        player->togglePause();
+        QTRY_VERIFY(!player->playing());
+        player->seekTo(7);
+        QTRY_VERIFY(qAbs(player->positionSec() - 7) < 0.5);
+        player->setVolume(50);
+        if (videoOnlyBefore)
+            QVERIFY(press(page, "全屏"));
+        QCOMPARE(page->property("videoOnly").toBool(), videoOnlyBefore);
+
+        page->forceActiveFocus();
+        QTest::keyClick(window.window(), Qt::Key(key));
+        QTest::qWait(300); // for what should not happen
+        QTRY_COMPARE(player->playing(), playingAfter);
+        if (!playingAfter)
+            QTRY_VERIFY2(qAbs(player->positionSec() - positionAfter) < 0.5, qPrintable(QString::number(player->positionSec())));
+        QCOMPARE(player->volume(), volumeAfter);
+        QCOMPARE(page->property("videoOnly").toBool(), videoOnlyAfter);
         QVERIFY(window.closePage(page));
     }
 
@@ -277,7 +339,6 @@ private slots:
     {
         NavigatorWindow window;
         window.window()->show();
-        Navigator::i().attach(window.stack); // the page asks the application's navigator for its sheet
         QQuickItem *page = window.navigator.push("PlayerPage", {{"bvid", SimVideos::singlePart}});
         auto *player = page->findChild<PlayerController *>();
         QTRY_VERIFY_WITH_TIMEOUT(player->playing(), 20000);
@@ -321,7 +382,6 @@ private slots:
         if (locked)
             control.holdFullScreen(true);
         const Qt::WindowStates before = window.window()->windowStates();
-        Navigator::i().attach(window.stack); // the page asks the application's navigator for its picker
         QQuickItem *page = window.navigator.push("PlayerPage", {{"bvid", SimVideos::multiPart}});
         auto *player = page->findChild<PlayerController *>();
         QTRY_VERIFY_WITH_TIMEOUT(player->playing(), 20000);
@@ -348,6 +408,11 @@ private slots:
         QVERIFY(!shown(page, "视频画面"));
         QVERIFY(shown(page, "客厅电视"));
         QVERIFY(shown(page, "换设备"));
+        // The page's keys rest while the TV plays: nothing starts here.
+        page->forceActiveFocus();
+        QTest::keyClick(window.window(), Qt::Key_Space);
+        QTest::qWait(300);
+        QVERIFY(!player->playing());
         QTRY_VERIFY(CastSession::i().position() >= 8);
 
         QVERIFY(press(page, "停止投屏"));

@@ -13,6 +13,8 @@ FocusScope {
     property int exitDuration: 180
     // The last open() or close() asked for, whether or not it has finished.
     readonly property bool showing: motion.to === 1
+    // Set by leave().
+    property bool leaving: false
     signal opened
     signal closed
     signal outsidePressed
@@ -23,6 +25,12 @@ FocusScope {
     }
     function close(): void {
         run(0, exitDuration, Easing.InCubic)
+    }
+    // Closes it for good: once it has left, it takes itself off the screen,
+    // and whoever made it releases it then.
+    function leave(): void {
+        leaving = true
+        close()
     }
     function run(to: real, duration: int, easing: int): void {
         motion.stop()
@@ -41,7 +49,15 @@ FocusScope {
         target: layer
         property: "shown"
         to: 0
-        onFinished: to === 1 ? layer.opened() : layer.closed()
+        onFinished: {
+            if (to === 1) {
+                layer.opened()
+                return
+            }
+            layer.closed()
+            if (layer.leaving)
+                layer.parent = null
+        }
     }
 
     Rectangle {

@@ -13,7 +13,7 @@ Rectangle {
     // "换设备": the player page opens the device picker again.
     signal changeDevice
 
-    color: "#0E0E12"
+    color: Theme.remoteBackground
     Accessible.role: Accessible.Pane
     Accessible.name: "投屏遥控"
 
@@ -46,12 +46,12 @@ Rectangle {
             width: parent.width
             height: 44
 
-            RemoteIconButton {
+            RemoteButton {
                 id: backButton
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 iconName: "chevron-left"
-                label: "返回"
+                Accessible.name: "返回"
                 onTapped: remote.back()
             }
             Text {
@@ -60,21 +60,21 @@ Rectangle {
                 anchors.margins: 8
                 anchors.verticalCenter: parent.verticalCenter
                 text: CastState.episodeTitle
-                color: "white"
+                color: Theme.remoteForeground
                 font.family: Theme.fontFamily
-                font.pixelSize: 17
+                font.pixelSize: Theme.bodySize
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
-            RemoteIconButton {
+            RemoteButton {
                 id: powerButton
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 iconName: "power"
-                label: "停止投屏"
+                Accessible.name: "停止投屏"
                 onTapped: CastState.stop()
             }
         }
@@ -86,9 +86,9 @@ Rectangle {
             Text {
                 width: parent.width
                 text: "正在投屏到"
-                color: "#8E8E93"
+                color: Theme.remoteSecondary
                 font.family: Theme.fontFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.footnoteSize
                 horizontalAlignment: Text.AlignHCenter
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -96,9 +96,9 @@ Rectangle {
             Text {
                 width: parent.width
                 text: CastState.deviceName
-                color: "white"
+                color: Theme.remoteForeground
                 font.family: Theme.fontFamily
-                font.pixelSize: 26
+                font.pixelSize: Theme.displaySize
                 font.weight: Font.DemiBold
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
@@ -116,8 +116,8 @@ Rectangle {
                 width: pillText.implicitWidth + 32
                 height: 36
                 radius: 18
-                color: pillTap.pressed ? "#3A3A40" : "#26262C"
-                border.color: "#3A3A40"
+                color: pillTap.pressed ? Theme.remotePillEdge : Theme.remotePill
+                border.color: Theme.remotePillEdge
                 Accessible.role: Accessible.Button
                 Accessible.name: "换设备"
                 Accessible.onPressAction: remote.changeDevice()
@@ -125,9 +125,9 @@ Rectangle {
                     id: pillText
                     anchors.centerIn: parent
                     text: "换设备"
-                    color: "white"
+                    color: Theme.remoteForeground
                     font.family: Theme.fontFamily
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.subheadSize
                 }
                 MouseArea {
                     id: pillTap
@@ -144,7 +144,7 @@ Rectangle {
             text: pad.note
             color: Theme.accent
             font.family: Theme.fontFamily
-            font.pixelSize: 14
+            font.pixelSize: Theme.noteSize
             horizontalAlignment: Text.AlignHCenter
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -155,7 +155,7 @@ Rectangle {
             width: parent.width
             height: 64
             radius: 14
-            color: "#1C1C22"
+            color: Theme.remotePanel
             Row {
                 anchors.fill: parent
                 SegmentItem {
@@ -180,28 +180,28 @@ Rectangle {
             id: transport
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 36
-            RemoteIconButton {
+            RemoteButton {
                 anchors.verticalCenter: parent.verticalCenter
                 iconName: "back-10"
-                label: "后退10秒"
+                Accessible.name: "后退10秒"
                 enabled: pad.canSeek
-                onTapped: CastState.seekBy(-10)
+                onTapped: pad.skipBack()
             }
-            RemoteIconButton {
+            RemoteButton {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 72
                 height: 72
                 iconSize: 44
                 iconName: CastState.paused ? "play" : "pause"
-                label: CastState.paused ? "播放" : "暂停"
+                Accessible.name: CastState.paused ? "播放" : "暂停"
                 onTapped: CastState.togglePause()
             }
-            RemoteIconButton {
+            RemoteButton {
                 anchors.verticalCenter: parent.verticalCenter
                 iconName: "forward-10"
-                label: "前进10秒"
+                Accessible.name: "前进10秒"
                 enabled: pad.canSeek
-                onTapped: CastState.seekBy(10)
+                onTapped: pad.skipForward()
             }
         }
 
@@ -215,8 +215,8 @@ Rectangle {
             enabled: pad.canSeek
             Accessible.role: Accessible.Slider
             Accessible.name: "电视进度"
-            Accessible.onIncreaseAction: CastState.seekBy(10)
-            Accessible.onDecreaseAction: CastState.seekBy(-10)
+            Accessible.onIncreaseAction: pad.skipForward()
+            Accessible.onDecreaseAction: pad.skipBack()
 
             Rectangle {
                 id: track
@@ -224,12 +224,12 @@ Rectangle {
                 width: parent.width
                 height: 7
                 radius: 3.5
-                color: Qt.rgba(1, 1, 1, 0.2)
+                color: Theme.remoteTrack
                 Rectangle {
                     width: parent.width * pad.fraction
                     height: parent.height
                     radius: parent.radius
-                    color: "white"
+                    color: Theme.remoteForeground
                 }
             }
             Rectangle {
@@ -239,8 +239,8 @@ Rectangle {
                 width: 18
                 height: 18
                 radius: 9
-                color: "white"
-                border.color: "#33000000"
+                color: Theme.remoteForeground
+                border.color: Theme.remoteKnobEdge
             }
             MouseArea {
                 anchors.fill: parent
@@ -270,18 +270,18 @@ Rectangle {
             Text {
                 anchors.left: parent.left
                 text: pad.positionText
-                color: "#8E8E93"
+                color: Theme.remoteSecondary
                 font.family: Theme.fontFamily
-                font.pixelSize: 12
+                font.pixelSize: Theme.captionSize
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
             Text {
                 anchors.right: parent.right
                 text: pad.durationText
-                color: "#8E8E93"
+                color: Theme.remoteSecondary
                 font.family: Theme.fontFamily
-                font.pixelSize: 12
+                font.pixelSize: Theme.captionSize
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
@@ -326,9 +326,9 @@ Rectangle {
             x: 20
             y: 16
             text: "选集（" + CastState.episodeTitles.length + "）"
-            color: "white"
+            color: Theme.remoteForeground
             font.family: Theme.fontFamily
-            font.pixelSize: 17
+            font.pixelSize: Theme.bodySize
             font.bold: true
             Accessible.role: Accessible.Heading
             Accessible.name: text
@@ -364,9 +364,9 @@ Rectangle {
                     anchors.rightMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
                     text: episodeRow.modelData
-                    color: episodeRow.isCurrent ? Theme.accent : "white"
+                    color: episodeRow.isCurrent ? Theme.accent : Theme.remoteForeground
                     font.family: Theme.fontFamily
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.subheadSize
                     font.bold: episodeRow.isCurrent
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -389,30 +389,12 @@ Rectangle {
         }
     }
 
-    // An icon button of the remote: dimmed and inert when not enabled.
-    component RemoteIconButton: Item {
-        id: iconButton
-        property string iconName
-        property string label
-        property real iconSize: 28
-        signal tapped
-
+    // An icon button of the remote, dimmed when not enabled.
+    component RemoteButton: RoundIconButton {
         width: 48
         height: 48
-        Accessible.role: Accessible.Button
-        Accessible.name: label
-        Accessible.onPressAction: if (enabled) tapped()
-
-        Icon {
-            anchors.centerIn: parent
-            name: iconButton.iconName
-            size: iconButton.iconSize
-            color: iconButton.enabled ? "white" : "#55555C"
-        }
-        MouseArea {
-            anchors.fill: parent
-            onClicked: iconButton.tapped()
-        }
+        iconSize: 28
+        tint: enabled ? Theme.remoteForeground : Theme.remoteDimmed
     }
 
     // One third of the settings panel: a caption above a value.
@@ -432,7 +414,7 @@ Rectangle {
             anchors.fill: parent
             anchors.margins: 4
             radius: 10
-            color: "white"
+            color: Theme.remoteForeground
             opacity: segmentTap.pressed ? 0.08 : 0
         }
         Column {
@@ -441,16 +423,16 @@ Rectangle {
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: segment.caption
-                color: "#8E8E93"
+                color: Theme.remoteSecondary
                 font.family: Theme.fontFamily
-                font.pixelSize: 12
+                font.pixelSize: Theme.captionSize
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: segment.value
-                color: "white"
+                color: Theme.remoteForeground
                 font.family: Theme.fontFamily
-                font.pixelSize: 17
+                font.pixelSize: Theme.bodySize
                 font.weight: Font.DemiBold
             }
         }
@@ -479,9 +461,9 @@ Rectangle {
             id: actionText
             anchors.centerIn: parent
             text: action.label
-            color: action.enabled ? "white" : "#55555C"
+            color: action.enabled ? Theme.remoteForeground : Theme.remoteDimmed
             font.family: Theme.fontFamily
-            font.pixelSize: 15
+            font.pixelSize: Theme.subheadSize
         }
         MouseArea {
             anchors.fill: parent
@@ -511,7 +493,7 @@ Rectangle {
 
         Rectangle {
             anchors.fill: parent
-            color: "#88000000"
+            color: Theme.remoteScrim
         }
         MouseArea {
             anchors.fill: parent
@@ -522,7 +504,7 @@ Rectangle {
             width: parent.width
             height: pageSheet.sheetHeight
             radius: 14
-            color: "#1C1C22"
+            color: Theme.remotePanel
             Accessible.role: Accessible.Dialog
             Accessible.name: pageSheet.title
             // Presses on the sheet are its own.

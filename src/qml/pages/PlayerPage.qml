@@ -15,7 +15,17 @@ Item {
 
     focus: true
     Accessible.role: Accessible.Pane
-    Accessible.name: "播放"
+    // Named for what it shows: its play button is "播放".
+    Accessible.name: "视频播放"
+    // The keys, which nothing on screen shows.
+    Accessible.description: {
+        if (controller.castingHere)
+            return ""
+        const names = []
+        for (let i = 0; i < page.playerKeys.length; ++i)
+            names.push(page.playerKeys[i].name)
+        return "快捷键：" + names.join("，")
+    }
 
     PlayerController {
         id: controller
@@ -73,27 +83,62 @@ Item {
         }
     }
 
-    Keys.onPressed: event => {
-        if (controller.castingHere) {
-            return
-        } else if (event.key === Qt.Key_Space) {
-            controller.togglePause()
-        } else if (event.key === Qt.Key_Left) {
-            controller.seekTo(controller.positionSec - page.seekStep)
-        } else if (event.key === Qt.Key_Right) {
-            controller.seekTo(controller.positionSec + page.seekStep)
-        } else if (event.key === Qt.Key_Up) {
-            controller.volume += page.volumeStep
-        } else if (event.key === Qt.Key_Down) {
-            controller.volume -= page.volumeStep
-        } else if (event.key === Qt.Key_F) {
-            page.setVideoOnly(!page.videoOnly)
-        } else if (event.key === Qt.Key_Escape && page.videoOnly) {
-            page.setVideoOnly(false)
-        } else {
-            return
+    // The page's keys. None acts while the remote takes the page; a key
+    // that does not act here goes on to the items beneath.
+    readonly property list<PlayerKey> playerKeys: [
+        PlayerKey {
+            name: "空格 播放或暂停"
+            key: Qt.Key_Space
+            onTriggered: controller.togglePause()
+        },
+        PlayerKey {
+            name: "← 后退 " + page.seekStep + " 秒"
+            key: Qt.Key_Left
+            step: -page.seekStep
+            onTriggered: controller.seekTo(controller.positionSec + step)
+        },
+        PlayerKey {
+            name: "→ 前进 " + page.seekStep + " 秒"
+            key: Qt.Key_Right
+            step: page.seekStep
+            onTriggered: controller.seekTo(controller.positionSec + step)
+        },
+        PlayerKey {
+            name: "↑ 音量加 " + page.volumeStep
+            key: Qt.Key_Up
+            step: page.volumeStep
+            onTriggered: controller.volume += step
+        },
+        PlayerKey {
+            name: "↓ 音量减 " + page.volumeStep
+            key: Qt.Key_Down
+            step: -page.volumeStep
+            onTriggered: controller.volume += step
+        },
+        PlayerKey {
+            name: "F 全屏或退出全屏"
+            key: Qt.Key_F
+            onTriggered: page.setVideoOnly(!page.videoOnly)
+        },
+        PlayerKey {
+            name: "Esc 退出全屏"
+            key: Qt.Key_Escape
+            active: page.videoOnly
+            onTriggered: page.setVideoOnly(false)
         }
-        event.accepted = true
+    ]
+
+    Keys.onPressed: event => {
+        if (controller.castingHere)
+            return
+        for (let i = 0; i < page.playerKeys.length; ++i) {
+            const playerKey = page.playerKeys[i]
+            if (playerKey.key === event.key && playerKey.active) {
+                playerKey.triggered()
+                event.accepted = true
+                return
+            }
+        }
     }
 
     VideoBackdrop {
@@ -217,26 +262,26 @@ Item {
                     anchors.margins: 8
                     spacing: 12
 
-                    OverlayIconButton {
+                    OverlayButton {
                         visible: controller.loaded && controller.current > 0
                         iconName: "skip-previous"
-                        label: "上一集"
+                        Accessible.name: "上一集"
                         onTapped: controller.tapEpisode(controller.current - 1)
                     }
-                    OverlayIconButton {
+                    OverlayButton {
                         iconName: controller.playing ? "pause" : "play"
-                        label: controller.playing ? "暂停" : "播放"
+                        Accessible.name: controller.playing ? "暂停" : "播放"
                         onTapped: controller.togglePause()
                     }
-                    OverlayIconButton {
+                    OverlayButton {
                         visible: controller.loaded && controller.current < controller.episodes.length - 1
                         iconName: "skip-next"
-                        label: "下一集"
+                        Accessible.name: "下一集"
                         onTapped: controller.tapEpisode(controller.current + 1)
                     }
-                    OverlayIconButton {
+                    OverlayButton {
                         iconName: controller.volume > 0 ? "speaker" : "speaker-muted"
-                        label: controller.volume > 0 ? "静音" : "取消静音"
+                        Accessible.name: controller.volume > 0 ? "静音" : "取消静音"
                         onTapped: controller.toggleMute()
                     }
                     Slider {
@@ -277,16 +322,16 @@ Item {
                         onClicked: controller.chooseRate()
                         focusPolicy: Qt.NoFocus
                     }
-                    OverlayIconButton {
+                    OverlayButton {
                         objectName: "castButton"
                         iconName: controller.castConnected ? "cast-connected" : "cast"
                         tint: controller.castConnected ? Theme.accent : "white"
-                        label: controller.castConnected ? "正在投屏" : "投屏"
+                        Accessible.name: controller.castConnected ? "正在投屏" : "投屏"
                         onTapped: controller.showCast()
                     }
-                    OverlayIconButton {
+                    OverlayButton {
                         iconName: page.videoOnly ? "fullscreen-exit" : "fullscreen"
-                        label: page.videoOnly ? "退出全屏" : "全屏"
+                        Accessible.name: page.videoOnly ? "退出全屏" : "全屏"
                         onTapped: page.setVideoOnly(!page.videoOnly)
                     }
                 }
@@ -399,38 +444,20 @@ Item {
         }
     }
 
-    // A white icon button of the control bar, named for screen readers.
-    component OverlayIconButton: Item {
-        id: iconButton
-        property string iconName
-        property string label
-        property color tint: "white"
-        signal tapped
-
+    // A white icon button of the control bar.
+    component OverlayButton: RoundIconButton {
         anchors.verticalCenter: parent.verticalCenter
-        width: 40
-        height: 40
-        Accessible.role: Accessible.Button
-        Accessible.name: label
-        Accessible.onPressAction: tapped()
+        tint: "white"
+        highlightsHover: true
+    }
 
-        Rectangle {
-            anchors.fill: parent
-            radius: width / 2
-            color: "white"
-            opacity: tap.containsMouse ? 0.18 : 0
-        }
-        Icon {
-            anchors.centerIn: parent
-            name: iconButton.iconName
-            color: iconButton.tint
-            size: 26
-        }
-        MouseArea {
-            id: tap
-            anchors.fill: parent
-            hoverEnabled: true
-            onClicked: iconButton.tapped()
-        }
+    // One key of the page: `name` tells screen readers the key and what it
+    // does; `step` is how far it moves, where it moves anything.
+    component PlayerKey: QtObject {
+        required property string name
+        required property int key
+        property int step: 0
+        property bool active: true
+        signal triggered
     }
 }
