@@ -97,10 +97,12 @@ Item {
         id: layerLevel
         anchors.fill: parent
 
-        function openLayer(layer: ModalLayer): void {
+        // Untyped: Qt 6.4's qmllint crashes now and then on a parameter
+        // typed with a QML type of this module.
+        function openLayer(layer) {
             layer.open()
         }
-        function closeLayer(layer: ModalLayer): void {
+        function closeLayer(layer) {
             layer.leave()
         }
     }
