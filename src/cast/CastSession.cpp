@@ -78,7 +78,7 @@ QCoro::Task<> CastSession::start(RendererHandle renderer, CastRequest request)
     const Casting before = m_casting;
     if (!before.device)
         ScreenAwake::acquire();
-    cancelPoller();
+    _cancelPoller();
     m_casting = Casting::of(renderer, std::move(request));
     try {
         co_await _push(request.index);
@@ -253,7 +253,7 @@ QCoro::Task<> CastSession::resume()
 
 QCoro::Task<> CastSession::stop()
 {
-    cancelPoller();
+    _cancelPoller();
     m_lastStopPosition = m_position;
     const RendererHandle device = std::exchange(m_casting.device, nullptr);
     ++m_media;
@@ -371,18 +371,18 @@ int CastSession::_savedSecFor(int index) const
 
 void CastSession::_startPoller()
 {
-    cancelPoller();
+    _cancelPoller();
     m_polling = true;
-    runPoller(m_pollGeneration);
+    _runPoller(m_pollGeneration);
 }
 
-void CastSession::cancelPoller()
+void CastSession::_cancelPoller()
 {
     ++m_pollGeneration;
     m_polling = false;
 }
 
-QCoro::Task<> CastSession::runPoller(quint64 generation)
+QCoro::Task<> CastSession::_runPoller(quint64 generation)
 {
     QPointer<CastSession> self(this);
     while (true) {

@@ -109,8 +109,8 @@ private:
     QCoro::Task<> _seekWhenReady(int target);
     int _savedSecFor(int index) const;
     void _startPoller();
-    void cancelPoller();
-    QCoro::Task<> runPoller(quint64 generation);
+    void _cancelPoller();
+    QCoro::Task<> _runPoller(quint64 generation);
     void _pollTick();
     QCoro::Task<> _tick();
     void _recordHistory();

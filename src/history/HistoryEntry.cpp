@@ -78,7 +78,7 @@ HistoryEntry::HistoryEntry(QString key, QString title, QString cover, QString ep
 {
 }
 
-qint64 HistoryEntry::nowMs()
+qint64 HistoryEntry::_nowMs()
 {
     return Clock::current().now().toMSecsSinceEpoch();
 }

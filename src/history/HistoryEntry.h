@@ -15,7 +15,7 @@ public:
 
     // updatedAt defaults to now, in milliseconds since the epoch.
     HistoryEntry(QString key, QString title, QString cover, QString epBvid, qint64 cid, QString epTitle,
-                 qint64 positionMs, qint64 durationMs, qint64 updatedAt = nowMs(), EpPositions epPositions = {});
+                 qint64 positionMs, qint64 durationMs, qint64 updatedAt = _nowMs(), EpPositions epPositions = {});
 
     // The bvid the player was opened with; unique within the history.
     const QString &key() const { return m_key; }
@@ -40,7 +40,7 @@ public:
     static HistoryEntry fromJson(const QJsonObject &object);
 
 private:
-    static qint64 nowMs();
+    static qint64 _nowMs();
 
     QString m_key;
     QString m_title;

@@ -24,7 +24,7 @@ QString encoded(const QList<HistoryEntry> &entries)
 
 } // namespace
 
-HistoryWriter::HistoryWriter() : m_thread([this] { run(); }) {}
+HistoryWriter::HistoryWriter() : m_thread([this] { _run(); }) {}
 
 HistoryWriter::~HistoryWriter()
 {
@@ -62,7 +62,7 @@ void HistoryWriter::flush()
     m_idle.wait(locker, [this] { return !m_waiting && !m_busy; });
 }
 
-void HistoryWriter::run()
+void HistoryWriter::_run()
 {
     std::unique_lock locker(m_lock);
     while (true) {

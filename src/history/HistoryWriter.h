@@ -37,7 +37,7 @@ private:
         std::vector<QPromise<bool>> asked; // every write this one answers for
     };
 
-    void run();
+    void _run();
 
     std::mutex m_lock;
     std::condition_variable m_wake;

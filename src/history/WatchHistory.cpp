@@ -32,7 +32,7 @@ WatchHistory &WatchHistory::i()
 
 QCoro::Task<> WatchHistory::load()
 {
-    if (_loaded)
+    if (m_loaded)
         co_return;
     const QVariant stored = Preferences::store().value(historyKey);
     if (stored.isValid()) {
@@ -40,7 +40,7 @@ QCoro::Task<> WatchHistory::load()
         StoredHistory::Decoded decoded = StoredHistory::decode(text);
         if (decoded.problems.isEmpty()) {
             m_entries = std::move(decoded.entries);
-            announceLoaded();
+            _announceLoaded();
         } else {
             qCWarning(lcHistory).noquote()
                 << QStringLiteral("[history] stored history could not be read in full (%1); "
@@ -48,10 +48,10 @@ QCoro::Task<> WatchHistory::load()
                        .arg(decoded.problems.join(QStringLiteral("; ")))
                        .arg(decoded.entries.size());
             if (!text.isEmpty())
-                keepAside(text);
+                _keepAside(text);
             m_entries = std::move(decoded.entries);
-            _loaded = true;
-            announceLoaded();
+            m_loaded = true;
+            _announceLoaded();
             try {
                 co_await _save();
             } catch (const AppError &) {
@@ -60,11 +60,11 @@ QCoro::Task<> WatchHistory::load()
             co_return;
         }
     }
-    _loaded = true;
+    m_loaded = true;
 }
 
 // Whoever shows the list before it was read sees the stored entries appear.
-void WatchHistory::announceLoaded()
+void WatchHistory::_announceLoaded()
 {
     if (m_entries.isEmpty())
         return;
@@ -74,7 +74,7 @@ void WatchHistory::announceLoaded()
 
 // Only the latest unreadable text is kept, in its one-item list form (an
 // earlier value, a longer list, is replaced), so the key stays small.
-void WatchHistory::keepAside(const QString &unreadable)
+void WatchHistory::_keepAside(const QString &unreadable)
 {
     const QString kept = StoredHistory::beginningWithin(unreadable, keptAsideBytes);
     if (kept.size() < unreadable.size())

@@ -45,11 +45,11 @@ signals:
 private:
     // Writes the entries as they are now, off the UI thread.
     QCoro::Task<> _save();
-    void keepAside(const QString &unreadable);
-    void announceLoaded();
+    void _keepAside(const QString &unreadable);
+    void _announceLoaded();
 
     int m_changes = 0;
     QList<HistoryEntry> m_entries;
-    bool _loaded = false;
+    bool m_loaded = false;
     HistoryWriter m_writer;
 };

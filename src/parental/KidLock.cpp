@@ -44,7 +44,7 @@ void KidLock::init(Screens &screens, WindowControl &window)
 {
     m_screens = &screens;
     m_window = &window;
-    restoreFailures();
+    _restoreFailures();
     window.setCloseHandler([self = QPointer<KidLock>(this)] {
         if (self)
             self->onWindowClose();
@@ -58,7 +58,7 @@ QCoro::Task<bool> KidLock::enable(QPointer<QObject> context)
         co_return false;
     m_window->holdFullScreen(true);
     m_window->setPreventClose(true);
-    setLocked(true);
+    _setLocked(true);
     co_return true;
 }
 
@@ -69,7 +69,7 @@ QCoro::Task<bool> KidLock::disable(QPointer<QObject> context)
         co_return false;
     m_window->holdFullScreen(false);
     m_window->setPreventClose(false);
-    setLocked(false);
+    _setLocked(false);
     co_return true;
 }
 
@@ -95,9 +95,9 @@ QCoro::Task<bool> KidLock::verifyParent(QPointer<QObject> context)
             PinHash::wipe(*entered);
         co_return false;
     }
-    const bool right = co_await matchesStored(std::move(*stored), std::move(*entered));
+    const bool right = co_await _matchesStored(std::move(*stored), std::move(*entered));
     if (self)
-        countAttempt(right);
+        _countAttempt(right);
     co_return right;
 }
 
@@ -107,7 +107,7 @@ int KidLock::secondsUntilRetry() const
     return left > 0ms ? int((left + 999ms) / 1s) : 0;
 }
 
-std::chrono::seconds KidLock::backOff(int failures)
+std::chrono::seconds KidLock::_backOff(int failures)
 {
     if (failures <= freeFailures)
         return 0s;
@@ -122,20 +122,20 @@ std::chrono::seconds KidLock::backOff(int failures)
 // how long the application was closed: what is left is the stored end minus
 // now, but never more than the whole wait (a clock turned back while closed
 // cannot lengthen it) and never less than nothing.
-void KidLock::restoreFailures()
+void KidLock::_restoreFailures()
 {
     QSettings &store = Preferences::store();
     m_failures = std::max(0, Preferences::readStored(failuresKey, Preferences::readInt).value_or(0));
     const qint64 retryAt = Preferences::readInteger(store.value(retryAtKey)).value_or(0);
     const qint64 left = std::clamp<qint64>(retryAt - Clock::current().now().toSecsSinceEpoch(), 0,
-                                           backOff(m_failures).count());
+                                           _backOff(m_failures).count());
     m_retryAt = Clock::current().monotonic() + std::chrono::seconds(left);
 }
 
-void KidLock::countAttempt(bool right)
+void KidLock::_countAttempt(bool right)
 {
     m_failures = right ? 0 : m_failures + 1;
-    const std::chrono::seconds wait = backOff(m_failures);
+    const std::chrono::seconds wait = _backOff(m_failures);
     m_retryAt = Clock::current().monotonic() + wait;
     QSettings &store = Preferences::store();
     store.setValue(failuresKey, m_failures);
@@ -160,7 +160,7 @@ QCoro::Task<bool> KidLock::ensurePin(QPointer<QObject> context)
         PinHash::wipe(*pin);
         co_return false;
     }
-    co_return co_await storePin(std::move(*pin));
+    co_return co_await _storePin(std::move(*pin));
 }
 
 void KidLock::onWindowClose()
@@ -168,10 +168,10 @@ void KidLock::onWindowClose()
     // One PIN dialog at a time, however often the close is asked for.
     if (!m_locked || !m_screens || !m_screens->canShow() || m_closePromptOpen)
         return;
-    closeWithPin();
+    _closeWithPin();
 }
 
-QCoro::Task<> KidLock::closeWithPin()
+QCoro::Task<> KidLock::_closeWithPin()
 {
     QPointer<KidLock> self(this);
     m_closePromptOpen = true;
@@ -207,7 +207,7 @@ QCoro::Task<std::optional<QString>> KidLock::_promptPin(QString title, std::opti
     co_return co_await m_screens->askText(std::move(prompt));
 }
 
-QCoro::Task<bool> KidLock::storePin(QString pin)
+QCoro::Task<bool> KidLock::_storePin(QString pin)
 {
     QByteArray bytes = pin.toUtf8();
     PinHash::wipe(pin);
@@ -218,7 +218,7 @@ QCoro::Task<bool> KidLock::storePin(QString pin)
     co_return Preferences::flush();
 }
 
-QCoro::Task<bool> KidLock::matchesStored(QString stored, QString entered)
+QCoro::Task<bool> KidLock::_matchesStored(QString stored, QString entered)
 {
     if (PinHash::isDigest(stored)) {
         QByteArray bytes = entered.toUtf8();
@@ -233,11 +233,11 @@ QCoro::Task<bool> KidLock::matchesStored(QString stored, QString entered)
         PinHash::wipe(entered);
         co_return false;
     }
-    co_await storePin(std::move(entered));
+    co_await _storePin(std::move(entered));
     co_return true;
 }
 
-void KidLock::setLocked(bool locked)
+void KidLock::_setLocked(bool locked)
 {
     if (m_locked == locked)
         return;

@@ -65,15 +65,15 @@ private:
     std::optional<QString> _storedPin() const;
     QCoro::Task<std::optional<QString>> _promptPin(QString title, std::optional<QString> message,
                                                    LiveText *liveMessage);
-    static QCoro::Task<bool> storePin(QString pin);
-    static QCoro::Task<bool> matchesStored(QString stored, QString entered);
-    QCoro::Task<> closeWithPin();
-    void setLocked(bool locked);
-    void restoreFailures();
-    void countAttempt(bool right);
+    static QCoro::Task<bool> _storePin(QString pin);
+    static QCoro::Task<bool> _matchesStored(QString stored, QString entered);
+    QCoro::Task<> _closeWithPin();
+    void _setLocked(bool locked);
+    void _restoreFailures();
+    void _countAttempt(bool right);
 
     // How long the dialog refuses entries after `failures` wrong PINs in a row.
-    static std::chrono::seconds backOff(int failures);
+    static std::chrono::seconds _backOff(int failures);
 
     QPointer<Screens> m_screens;
     QPointer<WindowControl> m_window;

@@ -8,21 +8,21 @@ using namespace std::chrono_literals;
 
 RetryCountdown::RetryCountdown(std::chrono::milliseconds until, QObject *parent) : LiveText(parent), m_until(until)
 {
-    run(m_round);
+    _run(m_round);
 }
 
 void RetryCountdown::setUntil(std::chrono::milliseconds until)
 {
     m_until = until;
-    run(++m_round);
+    _run(++m_round);
 }
 
-QString RetryCountdown::message(int seconds)
+QString RetryCountdown::_message(int seconds)
 {
     return QStringLiteral("密码错误次数过多，请 %1 秒后再试").arg(seconds);
 }
 
-QCoro::Task<> RetryCountdown::run(int round)
+QCoro::Task<> RetryCountdown::_run(int round)
 {
     QPointer<RetryCountdown> self(this);
     while (true) {
@@ -32,7 +32,7 @@ QCoro::Task<> RetryCountdown::run(int round)
             co_return;
         }
         const qint64 seconds = (left + 999ms) / 1s;
-        setText(message(int(seconds)));
+        setText(_message(int(seconds)));
         // Until the figure shown drops by one.
         co_await Clock::current().sleep(left - (seconds - 1) * 1s);
         if (!self || m_round != round)

@@ -18,8 +18,8 @@ public:
     void setUntil(std::chrono::milliseconds until);
 
 private:
-    static QString message(int seconds);
-    QCoro::Task<> run(int round);
+    static QString _message(int seconds);
+    QCoro::Task<> _run(int round);
 
     std::chrono::milliseconds m_until;
     int m_round = 0; // a count of the runs begun; only the newest one sets the text

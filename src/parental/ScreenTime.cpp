@@ -23,9 +23,9 @@ void ScreenTime::init(Screens &screens)
     // root gate has not loaded yet at this point of the start.
     m_settings.load();
     m_lastNow = Clock::current().now();
-    m_state = ScreenTimeRules::resume(m_store.load(m_lastNow), limits(), m_lastNow);
+    m_state = ScreenTimeRules::resume(m_store.load(m_lastNow), _limits(), m_lastNow);
     m_lockPageOwed = m_state.lock.has_value();
-    showOwedLockPage();
+    _showOwedLockPage();
     emit changed();
     m_clock.start();
 }
@@ -33,41 +33,41 @@ void ScreenTime::init(Screens &screens)
 void ScreenTime::tick(const QDateTime &now)
 {
     m_lastNow = now;
-    showOwedLockPage();
-    apply(ScreenTimeRules::tick(m_state, limits(), {now, m_localPlaying || m_castPlaying}));
+    _showOwedLockPage();
+    _apply(ScreenTimeRules::tick(m_state, _limits(), {now, m_localPlaying || m_castPlaying}));
     if (m_store.secondPassed())
-        save();
+        _save();
 }
 
 bool ScreenTime::liftAsParent(ParentLift lift)
 {
-    const ScreenTimeDecision decision = ScreenTimeRules::liftByParent(m_state, limits(), m_lastNow, lift);
-    apply(decision);
+    const ScreenTimeDecision decision = ScreenTimeRules::liftByParent(m_state, _limits(), m_lastNow, lift);
+    _apply(decision);
     if (decision.lockEnds)
-        save();
+        _save();
     return decision.lockEnds;
 }
 
-ScreenTimeLimits ScreenTime::limits() const
+ScreenTimeLimits ScreenTime::_limits() const
 {
     return {m_settings.restAfterMin(),  m_settings.restMin(),         m_settings.dailyLimitMin(),
             m_settings.bedtimeOn(),     m_settings.bedtimeStartMin(), m_settings.bedtimeEndMin()};
 }
 
-void ScreenTime::apply(const ScreenTimeDecision &decision)
+void ScreenTime::_apply(const ScreenTimeDecision &decision)
 {
     m_state = decision.state;
     if (decision.lockEnds)
-        hideLockPage();
+        _hideLockPage();
     if (decision.lockBegins)
-        beginLock();
+        _beginLock();
     if (decision.warning)
         emit lockComing(decision.warning->kind, decision.warning->minutesLeft);
     if (decision.changed)
         emit changed();
 }
 
-void ScreenTime::beginLock()
+void ScreenTime::_beginLock()
 {
     // Hooks may unregister themselves while they run.
     m_pauseHooks.removeIf([](const PauseHook &hook) { return !hook.owner; });
@@ -82,11 +82,11 @@ void ScreenTime::beginLock()
     }
     if (m_screens && !m_lockPage)
         m_lockPage = m_screens->showLockPage(this);
-    save();
+    _save();
 }
 
 // The screens of a start exist only once the window is shown, after init.
-void ScreenTime::showOwedLockPage()
+void ScreenTime::_showOwedLockPage()
 {
     if (!m_lockPageOwed || !m_screens)
         return;
@@ -94,7 +94,7 @@ void ScreenTime::showOwedLockPage()
     m_lockPageOwed = !m_lockPage;
 }
 
-void ScreenTime::hideLockPage()
+void ScreenTime::_hideLockPage()
 {
     m_lockPageOwed = false;
     const QPointer<QObject> page = std::exchange(m_lockPage, nullptr);
@@ -102,7 +102,7 @@ void ScreenTime::hideLockPage()
         m_screens->hideLockPage(page);
 }
 
-void ScreenTime::save()
+void ScreenTime::_save()
 {
     m_store.save(ScreenTimeRules::record(m_state, m_lastNow));
 }
@@ -140,7 +140,7 @@ int ScreenTime::bedtimeEndMin() const
 
 bool ScreenTime::bedtimeEndsTomorrow() const
 {
-    return ScreenTimeRules::bedtimeEndsTomorrow(limits(), m_lastNow);
+    return ScreenTimeRules::bedtimeEndsTomorrow(_limits(), m_lastNow);
 }
 
 QList<int> ScreenTime::recentDays(int days) const

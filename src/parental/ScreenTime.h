@@ -86,12 +86,12 @@ private:
         std::function<void()> pause;
     };
 
-    ScreenTimeLimits limits() const;
-    void apply(const ScreenTimeDecision &decision);
-    void beginLock();
-    void showOwedLockPage();
-    void hideLockPage();
-    void save();
+    ScreenTimeLimits _limits() const;
+    void _apply(const ScreenTimeDecision &decision);
+    void _beginLock();
+    void _showOwedLockPage();
+    void _hideLockPage();
+    void _save();
 
     AppSettings &m_settings;
     KidLock &m_kidLock;

@@ -17,10 +17,10 @@ SecondClock::SecondClock(std::function<void()> onSecond, QObject *parent)
 
 void SecondClock::start()
 {
-    run(++m_generation);
+    _run(++m_generation);
 }
 
-QCoro::Task<> SecondClock::run(quint64 generation)
+QCoro::Task<> SecondClock::_run(quint64 generation)
 {
     QPointer<SecondClock> self(this);
     std::chrono::milliseconds counted = Clock::current().monotonic();

@@ -17,7 +17,7 @@ public:
     void start();
 
 private:
-    QCoro::Task<> run(quint64 generation);
+    QCoro::Task<> _run(quint64 generation);
 
     std::function<void()> m_onSecond;
     quint64 m_generation = 0; // a new value stops the running loop

@@ -70,7 +70,7 @@ MpvPlayer::MpvPlayer(const QHash<QString, QString> &options, QObject *parent)
         [](void *context) {
             auto *self = static_cast<MpvPlayer *>(context);
             if (!self->m_drainPosted.exchange(true))
-                QMetaObject::invokeMethod(self, &MpvPlayer::drainEvents, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(self, &MpvPlayer::_drainEvents, Qt::QueuedConnection);
         },
         this);
 }
@@ -147,7 +147,7 @@ QCoro::Task<> MpvPlayer::open(QString url, Headers headers, std::optional<millis
     // reply and the file's end in one batch of events. A load it replaces
     // ends here, as the new file takes its place.
     if (m_load)
-        endLoad(QString());
+        _endLoad(QString());
     const quint64 id = m_nextLoad++;
     m_load = Load{id, std::nullopt};
     const int sent = mpv_command_async(m_core->handle(), id, argv);
@@ -165,17 +165,17 @@ QCoro::Task<> MpvPlayer::open(QString url, Headers headers, std::optional<millis
         throw AppError(error);
     // libmpv plays the video on when the separate audio stream cannot be
     // opened: without its sound the episode has not opened either.
-    if (audioUrl && m_loaded == id && !playsExternalAudio()) {
+    if (audioUrl && m_loaded == id && !_playsExternalAudio()) {
         // Nothing plays behind the error: a silent picture would still count as watching.
         const char *stop[] = {"stop", nullptr};
         mpv_command_async(m_core->handle(), 0, stop);
-        throw AppError(loadFailure(MPV_ERROR_LOADING_FAILED, QStringLiteral("audio")));
+        throw AppError(_loadFailure(MPV_ERROR_LOADING_FAILED, QStringLiteral("audio")));
     }
 }
 
 // libmpv's error, with the stream's own failure from the log when it told
 // one, else `otherwise` when given.
-QString MpvPlayer::loadFailure(int error, const QString &otherwise) const
+QString MpvPlayer::_loadFailure(int error, const QString &otherwise) const
 {
     QString text = QString::fromUtf8(mpv_error_string(error));
     const QString reason = m_lastStreamError.isEmpty() ? otherwise : m_lastStreamError;
@@ -185,7 +185,7 @@ QString MpvPlayer::loadFailure(int error, const QString &otherwise) const
 }
 
 // The only external track a player adds is the separate audio stream.
-bool MpvPlayer::playsExternalAudio() const
+bool MpvPlayer::_playsExternalAudio() const
 {
     qint64 count = 0;
     if (mpv_get_property(m_core->handle(), "track-list/count", MPV_FORMAT_INT64, &count) < 0)
@@ -232,7 +232,7 @@ void MpvPlayer::setVolume(int percent)
     mpv_set_property_async(m_core->handle(), 0, "volume", MPV_FORMAT_DOUBLE, &value);
 }
 
-void MpvPlayer::drainEvents()
+void MpvPlayer::_drainEvents()
 {
     m_drainPosted = false;
     QPointer<MpvPlayer> self(this);
@@ -244,15 +244,15 @@ void MpvPlayer::drainEvents()
         switch (event->event_id) {
         case MPV_EVENT_NONE:
             if (failedLoad && m_load) {
-                endLoad(loadFailure(*failedLoad));
+                _endLoad(_loadFailure(*failedLoad));
             }
             return;
         case MPV_EVENT_PROPERTY_CHANGE:
-            handlePropertyChange(event->data);
+            _handlePropertyChange(event->data);
             break;
         case MPV_EVENT_COMMAND_REPLY:
             if (m_load && event->reply_userdata == m_load->id && event->error < 0)
-                endLoad(QString::fromUtf8(mpv_error_string(event->error)));
+                _endLoad(QString::fromUtf8(mpv_error_string(event->error)));
             break;
         case MPV_EVENT_START_FILE:
             // The new file may start before the command's reply is told.
@@ -262,7 +262,7 @@ void MpvPlayer::drainEvents()
         case MPV_EVENT_FILE_LOADED:
             if (m_load && m_load->entry) {
                 m_loaded = m_load->id;
-                endLoad(QString());
+                _endLoad(QString());
             }
             break;
         case MPV_EVENT_END_FILE: {
@@ -287,14 +287,14 @@ void MpvPlayer::drainEvents()
     }
 }
 
-void MpvPlayer::endLoad(const QString &error)
+void MpvPlayer::_endLoad(const QString &error)
 {
     m_loadEnds.insert(m_load->id, error);
     m_load.reset();
     emit m_replies->loadEnded();
 }
 
-void MpvPlayer::handlePropertyChange(void *data)
+void MpvPlayer::_handlePropertyChange(void *data)
 {
     const auto *property = static_cast<mpv_event_property *>(data);
     const QByteArray name(property->name);
@@ -322,10 +322,10 @@ void MpvPlayer::handlePropertyChange(void *data)
     } else {
         return;
     }
-    updatePlaying();
+    _updatePlaying();
 }
 
-void MpvPlayer::updatePlaying()
+void MpvPlayer::_updatePlaying()
 {
     const bool playing = !m_idle && !m_paused;
     if (playing != m_playing) {

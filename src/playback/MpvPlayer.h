@@ -45,12 +45,12 @@ public:
     void renderAttached();
 
 private:
-    void drainEvents();
-    void endLoad(const QString &error);
-    QString loadFailure(int error, const QString &otherwise = QString()) const;
-    bool playsExternalAudio() const;
-    void handlePropertyChange(void *event);
-    void updatePlaying();
+    void _drainEvents();
+    void _endLoad(const QString &error);
+    QString _loadFailure(int error, const QString &otherwise = QString()) const;
+    bool _playsExternalAudio() const;
+    void _handlePropertyChange(void *event);
+    void _updatePlaying();
 
     // The newest loadfile. Its end is the end of the first file libmpv starts
     // after it was sent: events of the file it replaces may still come first.

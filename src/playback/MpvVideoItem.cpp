@@ -9,7 +9,7 @@ MpvVideoItem::MpvVideoItem(QQuickItem *parent) : QQuickItem(parent) {}
 
 MpvVideoItem::~MpvVideoItem()
 {
-    detach();
+    _detach();
 }
 
 QObject *MpvVideoItem::player() const
@@ -29,17 +29,17 @@ void MpvVideoItem::setPlayer(QObject *player)
         return;
     m_player = mpv;
     emit playerChanged();
-    redraw();
+    _redraw();
 }
 
 void MpvVideoItem::itemChange(ItemChange change, const ItemChangeData &data)
 {
     if (change == ItemSceneChange) {
-        detach();
+        _detach();
         if (data.window)
-            attach(data.window);
+            _attach(data.window);
     } else if (change == ItemVisibleHasChanged) {
-        redraw();
+        _redraw();
     }
     QQuickItem::itemChange(change, data);
 }
@@ -47,23 +47,23 @@ void MpvVideoItem::itemChange(ItemChange change, const ItemChangeData &data)
 void MpvVideoItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
-    redraw();
+    _redraw();
 }
 
-void MpvVideoItem::attach(QQuickWindow *window)
+void MpvVideoItem::_attach(QQuickWindow *window)
 {
     m_window = window;
     m_underlay = std::make_unique<VideoUnderlay>(this, window);
-    redraw();
+    _redraw();
 }
 
-void MpvVideoItem::detach()
+void MpvVideoItem::_detach()
 {
     VideoUnderlay::retire(std::move(m_underlay));
     m_window = nullptr;
 }
 
-void MpvVideoItem::redraw()
+void MpvVideoItem::_redraw()
 {
     if (m_window)
         m_window->update();

@@ -32,9 +32,9 @@ protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
-    void attach(QQuickWindow *window);
-    void detach();
-    void redraw();
+    void _attach(QQuickWindow *window);
+    void _detach();
+    void _redraw();
 
     QPointer<MpvPlayer> m_player;
     QPointer<QQuickWindow> m_window;

@@ -27,23 +27,23 @@ void *procAddress(void *, const char *name)
 VideoUnderlay::VideoUnderlay(MpvVideoItem *item, QQuickWindow *window) : m_item(item), m_window(window)
 {
     // Direct calls on the render thread, the only one that emits these.
-    m_connections = {QObject::connect(window, &QQuickWindow::beforeSynchronizing, [this] { sync(); }),
-                     QObject::connect(window, &QQuickWindow::beforeRenderPassRecording, [this] { render(); }),
-                     QObject::connect(window, &QQuickWindow::sceneGraphInvalidated, [this] { release(); })};
+    m_connections = {QObject::connect(window, &QQuickWindow::beforeSynchronizing, [this] { _sync(); }),
+                     QObject::connect(window, &QQuickWindow::beforeRenderPassRecording, [this] { _render(); }),
+                     QObject::connect(window, &QQuickWindow::sceneGraphInvalidated, [this] { _release(); })};
 }
 
 VideoUnderlay::~VideoUnderlay()
 {
     for (const QMetaObject::Connection &connection : m_connections)
         QObject::disconnect(connection);
-    release();
+    _release();
 }
 
 void VideoUnderlay::retire(std::unique_ptr<VideoUnderlay> underlay)
 {
     if (!underlay)
         return;
-    underlay->forgetItem();
+    underlay->_forgetItem();
     QQuickWindow *window = underlay->m_window;
     // The window runs the job on its render thread with the GL context current; a
     // job still waiting when the window goes is deleted with it, after the scene
@@ -60,13 +60,13 @@ void VideoUnderlay::retire(std::unique_ptr<VideoUnderlay> underlay)
     window->scheduleRenderJob(new Retirement(std::move(underlay)), QQuickWindow::BeforeSynchronizingStage);
 }
 
-void VideoUnderlay::forgetItem()
+void VideoUnderlay::_forgetItem()
 {
     std::lock_guard lock(m_itemLock);
     m_item = nullptr;
 }
 
-void VideoUnderlay::sync()
+void VideoUnderlay::_sync()
 {
     std::lock_guard lock(m_itemLock);
     m_shown = m_item && m_item->isVisible() && m_item->width() > 0 && m_item->height() > 0;
@@ -79,21 +79,21 @@ void VideoUnderlay::sync()
     MpvPlayer *player = m_item->mpvPlayer();
     if (player != m_playerSeen) {
         // Another engine: its core gets a render context of its own.
-        release();
+        _release();
         m_playerSeen = player;
         m_player = player;
         m_core = player ? player->core() : nullptr;
     }
 }
 
-void VideoUnderlay::render()
+void VideoUnderlay::_render()
 {
     if (!m_shown)
         return;
     if (m_core && !m_context)
-        createContext();
+        _createContext();
     if (m_context)
-        placePicture();
+        _placePicture();
     m_window->beginExternalCommands();
     QOpenGLContext *gl = QOpenGLContext::currentContext();
     QOpenGLFunctions *f = gl->functions();
@@ -122,7 +122,7 @@ void VideoUnderlay::render()
 }
 
 // libmpv fills its whole target: its margins put the picture where the item is.
-void VideoUnderlay::placePicture()
+void VideoUnderlay::_placePicture()
 {
     if (m_target.isEmpty())
         return;
@@ -142,7 +142,7 @@ void VideoUnderlay::placePicture()
     }
 }
 
-bool VideoUnderlay::createContext()
+bool VideoUnderlay::_createContext()
 {
     mpv_opengl_init_params glInit{procAddress, nullptr};
     char api[] = MPV_RENDER_API_TYPE_OPENGL;
@@ -181,7 +181,7 @@ bool VideoUnderlay::createContext()
 }
 
 // With the GL context current: the render context must go before its core.
-void VideoUnderlay::release()
+void VideoUnderlay::_release()
 {
     if (m_context) {
         mpv_render_context_free(m_context);

@@ -32,13 +32,13 @@ public:
     static void retire(std::unique_ptr<VideoUnderlay> underlay);
 
 private:
-    void sync();
-    void render();
-    void release();
-    bool createContext();
-    void placePicture();
+    void _sync();
+    void _render();
+    void _release();
+    bool _createContext();
+    void _placePicture();
 
-    void forgetItem();
+    void _forgetItem();
 
     std::array<QMetaObject::Connection, 3> m_connections;
     std::mutex m_itemLock;

@@ -77,7 +77,7 @@ QString CastPageController::durationText() const
     return TimeText::remoteClock(m_session.duration());
 }
 
-double CastPageController::secondsAt(double x, double width) const
+double CastPageController::_secondsAt(double x, double width) const
 {
     const double along = width > 0 ? std::clamp(x / width, 0.0, 1.0) : 0.0;
     return along * m_session.duration();
@@ -88,7 +88,7 @@ void CastPageController::startDrag(double x, double width)
     if (!canSeek())
         return;
     m_dragging = true;
-    m_dragValue = secondsAt(x, width);
+    m_dragValue = _secondsAt(x, width);
     emit changed();
 }
 
@@ -96,7 +96,7 @@ void CastPageController::moveDrag(double x, double width)
 {
     if (!m_dragging)
         return;
-    m_dragValue = secondsAt(x, width);
+    m_dragValue = _secondsAt(x, width);
     emit changed();
 }
 
@@ -112,7 +112,7 @@ void CastPageController::endDrag()
 void CastPageController::tapBar(double x, double width)
 {
     if (canSeek())
-        m_session.seekTo(int(std::lround(secondsAt(x, width))));
+        m_session.seekTo(int(std::lround(_secondsAt(x, width))));
 }
 
 void CastPageController::skipBack()

@@ -68,7 +68,7 @@ signals:
 private:
     friend class TestCastPage;
 
-    double secondsAt(double x, double width) const;
+    double _secondsAt(double x, double width) const;
     void _showNote(const QString &text);
     QCoro::Task<> _pickQuality();
 

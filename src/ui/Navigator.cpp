@@ -62,7 +62,7 @@ void Navigator::setDepth(int depth)
     emit depthChanged();
 }
 
-QQuickItem *Navigator::createItem(const QString &file, QVariantMap properties, QQuickItem *parent)
+QQuickItem *Navigator::_createItem(const QString &file, QVariantMap properties, QQuickItem *parent)
 {
     QQmlEngine *engine = m_screens ? qmlEngine(m_screens) : nullptr;
     if (!engine)
@@ -87,15 +87,15 @@ QQuickItem *Navigator::createItem(const QString &file, QVariantMap properties, Q
 // middle can leave while the pages above it are taken off and put back.
 QQuickItem *Navigator::push(const QString &page, const QVariantMap &properties)
 {
-    QQuickItem *item = createItem(page, properties, nullptr);
+    QQuickItem *item = _createItem(page, properties, nullptr);
     if (!item)
         return nullptr;
-    releaseWhenUnparented(item);
+    _releaseWhenUnparented(item);
     emit pushRequested(item);
     return item;
 }
 
-void Navigator::releaseWhenUnparented(QQuickItem *item)
+void Navigator::_releaseWhenUnparented(QQuickItem *item)
 {
     // The StackView hands a page back without a parent item once it is off the
     // stack (after its exit transition). Re-stacking pages above a removed one
@@ -135,27 +135,27 @@ QList<QQuickItem *> Navigator::layers() const
     return shown;
 }
 
-void Navigator::showLayer(QQuickItem *layer)
+void Navigator::_showLayer(QQuickItem *layer)
 {
     // The newest child of the layer area is drawn and hit first.
     m_layers.append(layer);
-    connect(layer, &QObject::destroyed, this, &Navigator::restack);
-    restack();
+    connect(layer, &QObject::destroyed, this, &Navigator::_restack);
+    _restack();
     emit layerOpenRequested(layer);
 }
 
-void Navigator::hideLayer(QQuickItem *layer)
+void Navigator::_hideLayer(QQuickItem *layer)
 {
     if (!m_layers.removeAll(layer))
         return;
-    disconnect(layer, &QObject::destroyed, this, &Navigator::restack);
-    restack();
+    disconnect(layer, &QObject::destroyed, this, &Navigator::_restack);
+    _restack();
     // Let it finish leaving before it goes.
-    releaseWhenUnparented(layer);
+    _releaseWhenUnparented(layer);
     emit layerCloseRequested(layer);
 }
 
-void Navigator::restack()
+void Navigator::_restack()
 {
     if (!m_screens)
         return; // the screen area is going
@@ -173,16 +173,16 @@ QObject *Navigator::showLockPage(QObject *screenTime)
 {
     QVariantMap properties;
     properties.insert(QStringLiteral("screenTime"), QVariant::fromValue(screenTime));
-    QQuickItem *page = createItem(QStringLiteral("LockPage"), properties, m_layerArea);
+    QQuickItem *page = _createItem(QStringLiteral("LockPage"), properties, m_layerArea);
     if (page)
-        showLayer(page);
+        _showLayer(page);
     return page;
 }
 
 void Navigator::hideLockPage(QObject *lockPage)
 {
     if (auto *page = qobject_cast<QQuickItem *>(lockPage))
-        hideLayer(page);
+        _hideLayer(page);
 }
 
 void Navigator::showToast(const QString &message)
@@ -194,18 +194,18 @@ QCoro::Task<std::optional<QVariant>> Navigator::openDialog(QString dialog, QVari
 {
     DialogReply reply;
     properties.insert(QStringLiteral("reply"), QVariant::fromValue(&reply));
-    QPointer<QQuickItem> layer = createItem(dialog, properties, m_layerArea);
+    QPointer<QQuickItem> layer = _createItem(dialog, properties, m_layerArea);
     if (!layer)
         co_return std::nullopt;
     // Goes with the screen area, and then counts as dismissed.
     connect(layer, &QObject::destroyed, &reply, &DialogReply::dismiss);
-    showLayer(layer);
+    _showLayer(layer);
 
     if (!reply.isDone())
         co_await qCoro(&reply, &DialogReply::finished);
     if (layer) {
         layer->disconnect(&reply);
-        hideLayer(layer);
+        _hideLayer(layer);
     }
     co_return reply.takeAnswer();
 }

@@ -83,12 +83,12 @@ signals:
     void layerCloseRequested(QQuickItem *layer);
 
 private:
-    QQuickItem *createItem(const QString &file, QVariantMap properties, QQuickItem *parent);
-    void showLayer(QQuickItem *layer);
-    void hideLayer(QQuickItem *layer);
+    QQuickItem *_createItem(const QString &file, QVariantMap properties, QQuickItem *parent);
+    void _showLayer(QQuickItem *layer);
+    void _hideLayer(QQuickItem *layer);
     // Input and focus go to the top layer, or to the pages when there is none.
-    void restack();
-    void releaseWhenUnparented(QQuickItem *item);
+    void _restack();
+    void _releaseWhenUnparented(QQuickItem *item);
 
     QPointer<QQuickItem> m_screens;
     QPointer<QQuickItem> m_pages;

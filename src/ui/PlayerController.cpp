@@ -346,12 +346,7 @@ void PlayerController::pickRate(double rate)
         m_player->setRate(rate);
 }
 
-void PlayerController::_pickRate()
-{
-    _askRate();
-}
-
-QCoro::Task<> PlayerController::_askRate()
+QCoro::Task<> PlayerController::_pickRate()
 {
     static const QList<double> rates{0.75, 1.0, 1.25, 1.5, 2.0};
     QStringList labels;
@@ -373,7 +368,7 @@ void PlayerController::_showCast()
         m_screens.showCastSheet(this);
 }
 
-CastRequest PlayerController::castRequest() const
+CastRequest PlayerController::_castRequest() const
 {
     int startSec = 0;
     if (_castingHere())
@@ -388,7 +383,7 @@ void PlayerController::prepareCastSheet(CastSheetController *sheet)
     if (!sheet || !m_info)
         return;
     // The cast may start after this page has gone.
-    sheet->setRequest(castRequest(), [self = QPointer<PlayerController>(this)] {
+    sheet->setRequest(_castRequest(), [self = QPointer<PlayerController>(this)] {
         if (self && self->m_player)
             self->m_player->pause();
     });

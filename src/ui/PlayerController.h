@@ -129,7 +129,6 @@ private:
 
     bool _castingHere() const;
     void _tapEpisode(int index);
-    void _pickRate();
     static QString _rateLabel(double rate);
     QCoro::Task<> _setup();
     void _showCast();
@@ -140,12 +139,12 @@ private:
     void _onCastChanged();
     std::chrono::milliseconds _savedPos(int index) const;
     QCoro::Task<> _recordEvery();
-    QCoro::Task<> _askRate();
+    QCoro::Task<> _pickRate();
     QCoro::Task<> _checkStart(int index, std::chrono::milliseconds start);
     QCoro::Task<> _playOnTv(int index, std::chrono::milliseconds start);
     void _setCurrent(int index);
     void _fail(const QString &text);
-    CastRequest castRequest() const;
+    CastRequest _castRequest() const;
 
     EngineFactory m_makeEngine;
     std::unique_ptr<PlayerEngine> m_player;

@@ -406,7 +406,7 @@ private slots:
         PageFixture f;
         f.open(SimVideos::singlePart);
         f.page->pickRate(1.25);
-        f.page->_pickRate();
+        f.page->chooseRate();
         QCOMPARE(f.screens.log, QStringList{"choose 播放速度"});
         const ActionChoice sheet = f.screens.sheets.value(0);
         QCOMPARE(sheet.actions, QStringList({"0.75x", "1x", "1.25x ✓", "1.5x", "2x"}));
